@@ -1,0 +1,161 @@
+#include "cli/batch_options.h"
+
+#include "colour/apply_net_to_img.h"
+#include "net/net_generator.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace vemora {
+
+namespace {
+
+constexpr double kDefaultFactor = 1.08;
+
+const char *kDescription =
+    "Turns pictures into net mosaics: a square detail area at full resolution around a centre, "
+    "surrounded by rings of blocks that grow row by row, each painted in one colour from the picture.\n"
+    "For each IMAGE it writes STEM_net.png, STEM_color_output.png and STEM_output.svg into the output folder.\n\n"
+    "Defaults: the centre in the middle of each picture, a detail area a fifth of its shorter side, "
+    "a first row of 2 pixels, exponential growth by the factor 1.08 (linear: 2 pixels a row), colouring by the most frequent colour.";
+
+struct Options {
+    QCommandLineOption outputDir{"output-dir", "Folder for the results, created if missing (default: Output).", "DIR", "Output"};
+    QCommandLineOption center{"center", "Centre of the detail area in pixels (default: the middle of each picture).", "X,Y"};
+    QCommandLineOption detail{"detail", "Side of the detail area in pixels (default: a fifth of the picture's shorter side).", "N"};
+    QCommandLineOption firstRow{"first-row", "Block width of the first row in pixels (default: 2).", "N", "2"};
+    QCommandLineOption growth{"growth", "How blocks grow row by row: linear or exponential (default: exponential).", "TYPE", "exponential"};
+    QCommandLineOption increment{"increment", "Pixels added per row (linear; truncated, 0 counts as 1) or the factor per row (exponential) (default: 1.08 exponential, 2 linear).", "F"};
+    QCommandLineOption mode{"mode", "Block colour: MaxColor (most frequent), Random or Average (default: MaxColor).", "MODE", "MaxColor"};
+    QCommandLineOption seed{"seed", "Seed for the Random mode, so that runs repeat exactly.", "N"};
+    QCommandLineOption quiet{"quiet", "Print nothing but errors."};
+};
+
+std::string usage_error(const QString &text) { return text.toStdString(); }
+
+std::optional<int> whole_number(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+} // namespace
+
+BatchParse parse_batch_options(const QStringList &arguments)
+{
+    Options o;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(kDescription));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addOptions({o.outputDir, o.center, o.detail, o.firstRow, o.growth, o.increment, o.mode, o.seed, o.quiet});
+    parser.addPositionalArgument("IMAGE", "Pictures to convert. Put -- before names that begin with a dash.", "IMAGE...");
+
+    BatchParse result;
+    if (!parser.parse(arguments)) {
+        result.text = usage_error(parser.errorText());
+        return result;
+    }
+    if (parser.isSet(help)) {
+        result.action = BatchParse::Action::ShowHelp;
+        result.text = parser.helpText().toStdString();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.action = BatchParse::Action::ShowVersion;
+        return result;
+    }
+
+    BatchOptions &options = result.options;
+    ConversionRequest &request = options.request;
+    request.output_dir = parser.value(o.outputDir).toStdString();
+    options.quiet = parser.isSet(o.quiet);
+
+    if (parser.isSet(o.center)) {
+        static const QRegularExpression pair(QStringLiteral("^\\s*(-?\\d+)\\s*,\\s*(-?\\d+)\\s*$"));
+        const QRegularExpressionMatch match = pair.match(parser.value(o.center));
+        const std::optional<int> x = match.hasMatch() ? whole_number(match.captured(1)) : std::nullopt;
+        const std::optional<int> y = match.hasMatch() ? whole_number(match.captured(2)) : std::nullopt;
+        if (!x || !y) {
+            result.text = "--center expects two whole numbers X,Y, not \"" + parser.value(o.center).toStdString() + "\".";
+            return result;
+        }
+        request.net.center = {*x, *y};
+    } else {
+        request.center_in_middle = true;
+    }
+
+    if (parser.isSet(o.detail)) {
+        const std::optional<int> detail = whole_number(parser.value(o.detail));
+        if (!detail) {
+            result.text = "--detail expects a whole number, not \"" + parser.value(o.detail).toStdString() + "\".";
+            return result;
+        }
+        request.net.det_area_size = *detail;
+    } else {
+        request.detail_from_size = true;
+    }
+
+    request.net.first_row = whole_number(parser.value(o.firstRow));
+    if (!request.net.first_row) {
+        result.text = "--first-row expects a whole number, not \"" + parser.value(o.firstRow).toStdString() + "\".";
+        return result;
+    }
+
+    const QString growth = parser.value(o.growth).toLower();
+    if (growth == "linear")
+        request.net.growth_type = kGrowthLinear;
+    else if (growth == "exponential")
+        request.net.growth_type = kGrowthExponential;
+    else {
+        result.text = "--growth expects linear or exponential, not \"" + parser.value(o.growth).toStdString() + "\".";
+        return result;
+    }
+
+    request.net.increment = kDefaultFactor;
+    if (parser.isSet(o.increment)) {
+        bool ok = false;
+        request.net.increment = parser.value(o.increment).toDouble(&ok);
+        if (!ok || !std::isfinite(request.net.increment)) {
+            result.text = "--increment expects a number, not \"" + parser.value(o.increment).toStdString() + "\".";
+            return result;
+        }
+    } else if (request.net.growth_type == kGrowthLinear) {
+        request.net.increment = 2.0;
+    }
+
+    const QString mode = parser.value(o.mode).toLower();
+    if (mode == "maxcolor")
+        request.color_mode = kModeMaxColor;
+    else if (mode == "random")
+        request.color_mode = kModeRandom;
+    else if (mode == "average")
+        request.color_mode = kModeAverage;
+    else {
+        result.text = "--mode expects MaxColor, Random or Average, not \"" + parser.value(o.mode).toStdString() + "\".";
+        return result;
+    }
+
+    if (parser.isSet(o.seed)) {
+        bool ok = false;
+        request.seed = parser.value(o.seed).toULongLong(&ok);
+        if (!ok) {
+            result.text = "--seed expects a whole number of 0 or more, not \"" + parser.value(o.seed).toStdString() + "\".";
+            return result;
+        }
+    }
+
+    for (const QString &image : parser.positionalArguments())
+        options.images.push_back(image.toStdString());
+    if (options.images.empty()) {
+        result.text = "No IMAGE given.";
+        return result;
+    }
+    result.action = BatchParse::Action::Convert;
+    return result;
+}
+
+} // namespace vemora

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "net/geometry.h"
+
+#include <opencv2/core/mat.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace vemora {
+
+// A colour packed as 0x00RRGGBB.
+using PackedColor = std::uint32_t;
+
+inline PackedColor pack_bgr(const std::uint8_t *bgr)
+{
+    return (PackedColor{bgr[2]} << 16) | (PackedColor{bgr[1]} << 8) | PackedColor{bgr[0]};
+}
+inline std::uint8_t red_of(PackedColor c) { return static_cast<std::uint8_t>(c >> 16); }
+inline std::uint8_t green_of(PackedColor c) { return static_cast<std::uint8_t>(c >> 8); }
+inline std::uint8_t blue_of(PackedColor c) { return static_cast<std::uint8_t>(c); }
+
+struct ColourEntry {
+    PackedColor color;
+    std::uint32_t count;
+};
+
+// The distinct colours of one block with their pixel counts, listed in the
+// order in which each colour first appears, row by row. One list is reused
+// for every block, so its table is allocated once and never cleared: a
+// generation stamp tells the current block's slots from stale ones.
+class ColourList {
+public:
+    // Fills the list from the pixels of an 8-bit BGR picture under the block
+    // (columns x1..x2-1, rows y1..y2-1).
+    void build(const cv::Mat &bgr, const RectPair &block);
+
+    const std::vector<ColourEntry> &entries() const { return entries_; }
+
+    // The colour with the largest count; among equal counts, the one that
+    // appeared first. The list must not be empty.
+    PackedColor most_frequent() const;
+
+private:
+    void prepare_table(std::size_t pixels);
+    void add(PackedColor color, std::uint32_t count);
+
+    std::vector<ColourEntry> entries_;
+    std::vector<PackedColor> keys_;
+    std::vector<std::uint32_t> slots_;  // index into entries_
+    std::vector<std::uint32_t> stamps_; // slot is live when equal to generation_
+    std::uint32_t generation_ = 0;
+    std::size_t mask_ = 0;
+};
+
+// Channel means over the block, each truncated toward zero.
+PackedColor average_colour(const cv::Mat &bgr, const RectPair &block);
+
+} // namespace vemora

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace vemora {
+
+// Receives the document's bytes in order, in chunks.
+using ByteSink = std::function<void(const char *data, std::size_t size)>;
+
+// The mosaic as an SVG 1.1 document: a root of the picture's size, one group
+// with id "shapes" and fill "red", and a rect per block or detail pixel.
+// Every value written is an integer or a fixed word, so nothing needs
+// escaping; text is gathered in one buffer and handed to the sink in large
+// chunks, which keeps this an order of magnitude faster than a general XML
+// writer (see bench/).
+class MosaicSvg {
+public:
+    static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+
+    MosaicSvg(int width, int height, ByteSink sink);
+
+    // Opens the group; called once, before the first rect.
+    void add_group(const char *id, const char *fill);
+    void append_rect(int x, int y, int width, int height, int red, int green, int blue);
+    // Closes the group and the root and hands over what is left.
+    void finish();
+
+private:
+    void append(const char *text, std::size_t size);
+    void append(const char *text);
+    void append_int(int value);
+    void flush_if_full();
+
+    ByteSink sink_;
+    std::string buffer_;
+    bool groupOpen_ = false;
+};
+
+// The colour text of a fill: "rgb(R, G, B)".
+std::string svg_colour_text(int red, int green, int blue);
+
+} // namespace vemora

@@ -1,0 +1,57 @@
+#include "colour/output_file.h"
+
+#include <QSaveFile>
+#include <QString>
+
+namespace vemora {
+
+struct OutputFile::Impl {
+    QSaveFile file;
+};
+
+OutputFile::OutputFile(const std::string &path)
+    : path_(path)
+    , impl_(std::make_unique<Impl>())
+{
+    impl_->file.setFileName(QString::fromStdString(path));
+    if (!impl_->file.open(QIODevice::WriteOnly))
+        fail(impl_->file.errorString().toStdString());
+}
+
+OutputFile::~OutputFile() = default; // an uncommitted QSaveFile removes its temporary file
+
+void OutputFile::write(const char *data, std::size_t size)
+{
+    const qint64 wanted = static_cast<qint64>(size);
+    if (impl_->file.write(data, wanted) != wanted)
+        fail(impl_->file.errorString().toStdString());
+}
+
+void OutputFile::commit()
+{
+    if (!impl_->file.commit())
+        fail(impl_->file.errorString().toStdString());
+}
+
+void OutputFile::fail(const std::string &reason) const
+{
+    throw OutputError("Could not write \"" + path_ + "\": " + reason);
+}
+
+void write_file_atomically(const std::string &path, const std::vector<unsigned char> &bytes)
+{
+    OutputFile file(path);
+    file.write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    file.commit();
+}
+
+std::string join_path(const std::string &folder, const std::string &name)
+{
+    if (folder.empty())
+        return name;
+    if (folder.back() == '/')
+        return folder + name;
+    return folder + '/' + name;
+}
+
+} // namespace vemora

@@ -1,0 +1,191 @@
+#include "net/net_parameters.h"
+
+#include "net/net_generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+namespace vemora {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Sides above this could push ring coordinates past the int range.
+constexpr int kMaxPictureSide = 1 << 27;
+
+std::string size_text(ImageSize size)
+{
+    return std::to_string(size.width) + " x " + std::to_string(size.height);
+}
+
+std::string number_text(double value)
+{
+    std::ostringstream out;
+    out.precision(10);
+    out << value;
+    return out.str();
+}
+
+std::string with_thousands(std::int64_t value)
+{
+    std::string digits = std::to_string(value);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(static_cast<std::size_t>(i), ",");
+    return digits;
+}
+
+std::string check_detail_area(ImageSize size, const NetParameters &params)
+{
+    const int d = params.det_area_size;
+    if (d < 0)
+        return "The detail area size must be 0 or more pixels.";
+
+    // Truncation toward zero lets an odd size sit half a pixel past the
+    // border, so the allowed centres are d div 2 up to side - d div 2.
+    const int half = d / 2;
+    const int shortSide = std::min(size.width, size.height);
+    if (2 * static_cast<std::int64_t>(half) > shortSide)
+        return "A detail area of " + std::to_string(d) + " pixels is larger than the " + size_text(size)
+               + " picture. Choose a detail area size of at most " + std::to_string(shortSide) + ".";
+
+    const Point c = params.center;
+    const bool fits = c.x >= half && c.x <= size.width - half && c.y >= half && c.y <= size.height - half;
+    if (fits)
+        return {};
+    return "The detail area of " + std::to_string(d) + " pixels around the centre (" + std::to_string(c.x) + ", "
+           + std::to_string(c.y) + ") does not fit inside the " + size_text(size) + " picture. For this size the centre x must lie between "
+           + std::to_string(half) + " and " + std::to_string(size.width - half) + ", and y between "
+           + std::to_string(half) + " and " + std::to_string(size.height - half) + ".";
+}
+
+std::string too_narrow_message(const NetParameters &params, int ring, double width)
+{
+    if (ring == 1)
+        return "The first row must be at least 1 pixel wide.";
+    const std::string row = "row " + std::to_string(ring);
+    if (params.growth_type == kGrowthExponential)
+        return "With the factor " + number_text(params.increment) + " the block width falls to "
+               + number_text(width) + " pixels in " + row
+               + " before the picture is covered. Use a factor of 1 or more.";
+    return "With the increment " + number_text(params.increment) + " the block width falls to "
+           + number_text(width) + " pixels in " + row
+           + " before the picture is covered. Use an increment above 0.";
+}
+
+} // namespace
+
+bool is_all_digits(const std::string &text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
+}
+
+bool is_decimal_number(const std::string &text)
+{
+    std::size_t i = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    int digits = 0, points = 0;
+    for (; i < text.size(); ++i) {
+        if (is_digit(text[i]))
+            ++digits;
+        else if (text[i] == '.')
+            ++points;
+        else
+            return false;
+    }
+    return digits >= 1 && points <= 1;
+}
+
+std::optional<int> parse_all_digits(const std::string &text)
+{
+    if (!is_all_digits(text))
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<int>::max())
+            return std::numeric_limits<int>::max();
+    }
+    return static_cast<int>(value);
+}
+
+std::optional<int> first_row_from_text(const std::string &text) { return parse_all_digits(text); }
+
+double effective_increment(const std::string &growth_type, double increment)
+{
+    if (growth_type == kGrowthExponential)
+        return increment;
+    const int whole = truncate_to_int(increment);
+    return whole == 0 ? 1.0 : static_cast<double>(whole);
+}
+
+void configure_net(Net &net, const NetParameters &params)
+{
+    net.center = params.center;
+    net.det_area_size = params.det_area_size;
+    net.layer_to_put = params.layer_to_put;
+    net.pixel_size_incrementor = effective_increment(params.growth_type, params.increment);
+    if (params.first_row)
+        net.first_layer_pixel_size = *params.first_row;
+    if (params.growth_type == kGrowthExponential)
+        net.growth_type = kGrowthExponential;
+}
+
+std::string validate_net_parameters(ImageSize size, const NetParameters &params, NetPlan *planOut)
+{
+    if (size.width < 1 || size.height < 1)
+        return "The picture has no pixels.";
+    if (size.width > kMaxPictureSide || size.height > kMaxPictureSide)
+        return "Pictures more than " + with_thousands(kMaxPictureSide) + " pixels long on one side are not supported.";
+    if (std::string message = check_detail_area(size, params); !message.empty())
+        return message;
+    if (!std::isfinite(params.increment))
+        return "The increment must be a finite number.";
+
+    // Walk the rings as the net would, tracking only corners and widths.
+    Net net(size);
+    configure_net(net, params);
+    net.create_detail_area_center();
+    const LayerRecord &layer0 = net.rect_layer_info.front();
+    const RectPair detail = layer0.rect_list.front();
+
+    NetPlan plan;
+    plan.detail_pixels = static_cast<std::int64_t>(detail.br.x - detail.tl.x) * (detail.br.y - detail.tl.y);
+    Corners corners = layer0.outer_rect_corners;
+    std::int64_t S = layer0.sq_size;
+    BlockWidth width{layer0.pixel_width_int, layer0.pixel_width_float};
+    int stopSignals = 0;
+    for (int i = 0; i < net.layer_to_put; ++i) {
+        width = next_block_width(i == 0, net.growth_type, net.first_layer_pixel_size, net.pixel_size_incrementor,
+                                 width.p, width.pf);
+        const int ring = i + 1;
+        if (width.p < 1)
+            return too_narrow_message(params, ring, width.pf);
+        if (width.p > kMaxBlockWidth)
+            return "The block width grows past " + with_thousands(kMaxBlockWidth) + " pixels in row "
+                   + std::to_string(ring) + ". Use a smaller first row or a slower growth.";
+
+        plan.blocks += net.count_ring_blocks(corners, S, width.p);
+        const std::int64_t elements = plan.blocks + plan.detail_pixels;
+        if (elements > kMaxSvgElements)
+            return "This net would need more than " + with_thousands(kMaxSvgElements)
+                   + " rectangles (blocks and detail-area pixels), too many to write. Use a wider first row, a faster growth or a smaller detail area.";
+
+        const NewLayerCorners next = net.getFourCornersNewLayer(corners, width.p);
+        corners = next.corners;
+        S += 2 * static_cast<std::int64_t>(width.p);
+        plan.rings = ring;
+        if (!net.check_if_to_stop_layer(corners) && ++stopSignals == 2) {
+            plan.covers_picture = true;
+            break;
+        }
+    }
+    if (plan.detail_pixels > kMaxSvgElements)
+        return "The detail area has more than " + with_thousands(kMaxSvgElements) + " pixels, too many to write.";
+    if (planOut)
+        *planOut = plan;
+    return {};
+}
+
+} // namespace vemora

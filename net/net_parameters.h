@@ -1,0 +1,60 @@
+#pragma once
+
+#include "net/geometry.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vemora {
+
+class Net;
+
+// The parameters a conversion takes, as the window's fields or the batch
+// program's options give them, before the growth rules are applied.
+struct NetParameters {
+    Point center;
+    int det_area_size = 0;
+    double increment = 2.0;               // linear increment or exponential factor, as typed
+    std::optional<int> first_row;         // absent: the net keeps its default width of 2
+    std::string growth_type = "Exponential";
+    int layer_to_put = 99999;
+};
+
+// A text of at least one character, all 0-9: no sign, blank or point.
+bool is_all_digits(const std::string &text);
+// An optional sign, digits and at most one point, with at least one digit.
+bool is_decimal_number(const std::string &text);
+// The value of an all-digits text, saturating at the int range; nullopt otherwise.
+std::optional<int> parse_all_digits(const std::string &text);
+// The first-row field: its value when it is all digits, otherwise absent.
+std::optional<int> first_row_from_text(const std::string &text);
+
+// Linear growth adds whole pixels: the increment is truncated toward zero and
+// 0 becomes 1. An exponential factor is kept as it is.
+double effective_increment(const std::string &growth_type, double increment);
+
+// Assigns the parameters to a freshly constructed net, as the run does before createNet.
+void configure_net(Net &net, const NetParameters &params);
+
+// Largest block width accepted; keeps every corner coordinate inside int.
+constexpr int kMaxBlockWidth = 1 << 28;
+
+// Largest number of SVG rectangles (blocks plus detail-area pixels) a run
+// may produce. Past this the document alone would take several gigabytes.
+constexpr std::int64_t kMaxSvgElements = 50'000'000;
+
+// What a dry run of the ring loop finds, without building any block.
+struct NetPlan {
+    int rings = 0;                    // rings the loop builds
+    std::int64_t blocks = 0;          // blocks kept inside the picture
+    std::int64_t detail_pixels = 0;   // pixels copied from the detail area
+    bool covers_picture = false;      // ended by the stop rule, not the layer limit
+};
+
+// Checks that a net with these parameters stays within the limits the ring
+// construction relies on. Returns an empty string when it does, otherwise a
+// message for the user naming what to change.
+std::string validate_net_parameters(ImageSize size, const NetParameters &params, NetPlan *plan = nullptr);
+
+} // namespace vemora

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what building, testing and running Vemora needs on Debian 12.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends \
+  build-essential cmake ninja-build pkg-config \
+  qtbase5-dev qttools5-dev libopencv-dev libgtest-dev libbenchmark-dev \
+  xvfb xauth

@@ -1,0 +1,176 @@
+// Colouring blocks on tiny pictures whose colours are known pixel by pixel.
+#include "colour/apply_net_to_img.h"
+#include "colour/colour_list.h"
+#include "net/net_generator.h"
+#include "support/recording_host.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <opencv2/core.hpp>
+
+#include <fstream>
+#include <sstream>
+
+using namespace vemora;
+using vemora::testing::RecordingHost;
+
+namespace {
+
+const cv::Vec3b A(10, 20, 30); // BGR
+const cv::Vec3b B(200, 100, 1);
+
+// A net whose layer 0 is the given detail area and whose further layers hold
+// exactly the given blocks.
+Net net_with_layers(ImageSize size, RectPair detail, const std::vector<std::vector<RectPair>> &layers)
+{
+    Net net(size);
+    LayerRecord layer0;
+    layer0.rect_list = {detail};
+    net.rect_layer_info.push_back(layer0);
+    for (const auto &blocks : layers) {
+        LayerRecord record;
+        record.rect_list = blocks;
+        net.rect_layer_info.push_back(record);
+    }
+    return net;
+}
+
+struct Painted {
+    cv::Mat output;
+    std::string svg;
+    std::vector<int> progress;
+};
+
+Painted paint(const cv::Mat &picture, const Net &net, const std::string &mode, std::uint64_t seed = 7)
+{
+    QTemporaryDir dir;
+    vemoraImageGenerator generator(picture, net);
+    generator.output_dir = dir.path().toStdString();
+    generator.input_filename_wo_ext = "t";
+    generator.type_color_application = mode;
+    generator.fixed_copy_path.clear();
+    generator.random_seed = seed;
+    RecordingHost host;
+    Painted result;
+    result.output = generator.apply_color_to_net(host);
+    result.progress = host.color;
+    std::ifstream svg(generator.output_dir + "/t_output.svg");
+    std::stringstream text;
+    text << svg.rdbuf();
+    result.svg = text.str();
+    return result;
+}
+
+RectPair R(int x1, int y1, int x2, int y2) { return {{x1, y1}, {x2, y2}}; }
+
+// A 2 x 2 picture: A A / A B.
+cv::Mat aaab()
+{
+    cv::Mat picture(2, 2, CV_8UC3, cv::Scalar(A[0], A[1], A[2]));
+    picture.at<cv::Vec3b>(1, 1) = B;
+    return picture;
+}
+
+} // namespace
+
+TEST(ColourModes, OneBlockOfAAAB)
+{
+    const Net net = net_with_layers({2, 2}, R(0, 0, 0, 0), {{R(0, 0, 2, 2)}});
+    struct Case {
+        const char *mode;
+        cv::Vec3b pixel;
+        const char *fill;
+    };
+    const Case cases[] = {
+        {"MaxColor", A, "rgb(30, 20, 10)"},                       // the most frequent colour
+        {"Average", cv::Vec3b(57, 40, 22), "rgb(22, 40, 57)"},    // (3*10+200)/4 = 57.5 -> 57 ...
+        {"nonsense", cv::Vec3b(255, 255, 255), "rgb(0, 0, 0)"},  // left white, black in the SVG
+    };
+    for (const Case &c : cases) {
+        const Painted p = paint(aaab(), net, c.mode);
+        EXPECT_EQ(p.output.at<cv::Vec3b>(1, 1), c.pixel) << c.mode;
+        EXPECT_EQ(p.output.at<cv::Vec3b>(0, 0), c.pixel) << c.mode;
+        EXPECT_NE(p.svg.find(std::string("<rect x=\"0\" y=\"0\" width=\"2\" height=\"2\" fill=\"") + c.fill + "\"/>"),
+                  std::string::npos)
+            << c.mode << "\n" << p.svg;
+    }
+}
+
+TEST(ColourModes, MostFrequentBreaksTiesByFirstAppearance)
+{
+    ColourList list;
+    cv::Mat tie(1, 4, CV_8UC3);
+    tie.at<cv::Vec3b>(0, 0) = B;
+    tie.at<cv::Vec3b>(0, 1) = A;
+    tie.at<cv::Vec3b>(0, 2) = A;
+    tie.at<cv::Vec3b>(0, 3) = B;
+    list.build(tie, R(0, 0, 4, 1));
+    ASSERT_EQ(list.entries().size(), 2u);
+    EXPECT_EQ(list.entries()[0].count, 2u);
+    EXPECT_EQ(list.most_frequent(), pack_bgr(B.val));
+
+    cv::Mat distinct(2, 2, CV_8UC3);
+    for (int i = 0; i < 4; ++i)
+        distinct.at<cv::Vec3b>(i / 2, i % 2) = cv::Vec3b(static_cast<uchar>(i), 0, 0);
+    list.build(distinct, R(0, 0, 2, 2));
+    EXPECT_EQ(list.entries().size(), 4u);
+    EXPECT_EQ(list.most_frequent(), pack_bgr(distinct.ptr<uchar>(0)));
+
+    // A later block reuses the table without leaking the earlier counts.
+    list.build(aaab(), R(0, 0, 2, 2));
+    EXPECT_EQ(list.entries().size(), 2u);
+    EXPECT_EQ(list.entries()[0].count, 3u);
+}
+
+TEST(ColourModes, AverageTruncatesEachChannel)
+{
+    cv::Mat picture(1, 2, CV_8UC3);
+    picture.at<cv::Vec3b>(0, 0) = cv::Vec3b(0, 0, 1);
+    picture.at<cv::Vec3b>(0, 1) = cv::Vec3b(255, 3, 2);
+    EXPECT_EQ(average_colour(picture, R(0, 0, 2, 1)), PackedColor{0x01017F});
+}
+
+TEST(ColourModes, RandomDrawsEachDistinctColourEvenlyAndRepeatsWithASeed)
+{
+    // 2000 blocks of A A / A B side by side.
+    cv::Mat picture;
+    cv::repeat(aaab(), 1, 2000, picture);
+    std::vector<RectPair> blocks;
+    for (int i = 0; i < 2000; ++i)
+        blocks.push_back(R(2 * i, 0, 2 * i + 2, 2));
+    const Net net = net_with_layers({2, 4000}, R(0, 0, 0, 0), {blocks});
+
+    const Painted first = paint(picture, net, "Random", 42);
+    int drawnA = 0;
+    for (int i = 0; i < 2000; ++i)
+        drawnA += first.output.at<cv::Vec3b>(0, 2 * i) == A ? 1 : 0;
+    EXPECT_NEAR(drawnA / 2000.0, 0.5, 0.05); // by colour, not by pixel count (0.75)
+
+    EXPECT_EQ(cv::norm(first.output, paint(picture, net, "Random", 42).output, cv::NORM_INF), 0);
+    EXPECT_GT(cv::norm(first.output, paint(picture, net, "Random", 43).output, cv::NORM_INF), 0);
+}
+
+TEST(ColourStage, CopiesTheDetailAreaAndLeavesUncoveredPixelsWhite)
+{
+    cv::Mat picture(6, 6, CV_8UC3);
+    cv::randu(picture, 0, 255);
+    const Net net = net_with_layers({6, 6}, R(1, 2, 3, 5), {{R(4, 0, 6, 2)}});
+    const Painted p = paint(picture, net, "MaxColor");
+    EXPECT_EQ(cv::norm(p.output(cv::Rect(1, 2, 2, 3)), picture(cv::Rect(1, 2, 2, 3)), cv::NORM_INF), 0);
+    EXPECT_EQ(p.output.at<cv::Vec3b>(5, 0), cv::Vec3b(255, 255, 255));
+    EXPECT_EQ(p.output.at<cv::Vec3b>(2, 3), cv::Vec3b(255, 255, 255)); // the detail area's exclusive corner
+}
+
+TEST(ColourStage, ProgressAfterEveryLayer)
+{
+    cv::Mat picture(4, 4, CV_8UC3, cv::Scalar::all(9));
+    const Net five = net_with_layers({4, 4}, R(0, 0, 1, 1), {{}, {}, {}, {}});
+    EXPECT_EQ(paint(picture, five, "Average").progress, (std::vector<int>{0, 20, 40, 60, 80}));
+
+    const Net fifty = net_with_layers({4, 4}, R(0, 0, 1, 1), std::vector<std::vector<RectPair>>(49));
+    const std::vector<int> progress = paint(picture, fifty, "Average").progress;
+    ASSERT_EQ(progress.size(), 50u);
+    EXPECT_EQ(progress[29], 57); // 29 / 50 * 100 lies just under 58
+}

@@ -1,0 +1,173 @@
+// The one conversion function end to end: what it writes, and that a refused
+// picture or parameter set writes nothing and leaves earlier outputs alone.
+#include "colour/conversion.h"
+#include "colour/picture_input.h"
+#include "support/picture_factory.h"
+#include "support/recording_host.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+using namespace vemora;
+using vemora::testing::RecordingHost;
+
+namespace {
+
+std::map<std::string, std::string> folder_contents(const std::string &folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+class Conversion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path().toStdString();
+        out = root + "/out";
+        std::filesystem::create_directory(out);
+        picture = root + "/photo.png";
+        vemora::testing::save_picture(picture, vemora::testing::make_photo_like(64, 48));
+    }
+
+    ConversionRequest request() const
+    {
+        ConversionRequest r;
+        r.image_path = picture;
+        r.output_dir = out;
+        r.net.center = {32, 24};
+        r.net.det_area_size = 10;
+        r.net.first_row = 2;
+        r.net.increment = 1.3;
+        r.net.growth_type = "Exponential";
+        r.color_mode = "MaxColor";
+        return r;
+    }
+
+    QTemporaryDir dir;
+    std::string root, out, picture;
+};
+
+} // namespace
+
+TEST_F(Conversion, WritesTheThreeOutputsAndTheFixedCopy)
+{
+    ConversionRequest r = request();
+    std::filesystem::create_directory(root + "/Output");
+    r.fixed_copy_path = root + "/Output/Output_color.png";
+    RecordingHost host;
+    const ConversionOutcome outcome = convert_picture(r, host);
+    ASSERT_TRUE(outcome.ok()) << outcome.error;
+
+    EXPECT_EQ(outcome.net_path, out + "/photo_net.png");
+    const cv::Mat net = cv::imread(outcome.net_path, cv::IMREAD_UNCHANGED);
+    const cv::Mat colour = cv::imread(outcome.color_path, cv::IMREAD_UNCHANGED);
+    ASSERT_EQ(net.type(), CV_8UC1);
+    EXPECT_EQ(net.size(), cv::Size(64, 48));
+    ASSERT_EQ(colour.type(), CV_8UC3);
+    EXPECT_EQ(colour.size(), cv::Size(64, 48));
+    EXPECT_TRUE(std::filesystem::exists(out + "/photo_output.svg"));
+    const auto files = folder_contents(out);
+    EXPECT_EQ(folder_contents(root + "/Output").at("Output_color.png"), files.at("photo_color_output.png"));
+    EXPECT_EQ(files.size(), 3u); // no temporary files left behind
+
+    EXPECT_EQ(host.net.front(), 0);
+    EXPECT_EQ(host.net.back(), 100);
+    EXPECT_EQ(host.color.front(), 0);
+    EXPECT_EQ(host.color.back(), 100);
+    EXPECT_EQ(host.eventRounds, 2);
+}
+
+TEST_F(Conversion, DefaultsCentreAndDetailFromThePicture)
+{
+    ConversionRequest r = request();
+    r.center_in_middle = true;
+    r.detail_from_size = true;
+    r.net.center = {-50, -50};
+    RecordingHost host;
+    EXPECT_TRUE(convert_picture(r, host).ok());
+}
+
+TEST_F(Conversion, ReplacesEarlierOutputs)
+{
+    RecordingHost host;
+    ASSERT_TRUE(convert_picture(request(), host).ok());
+    const auto before = folder_contents(out);
+    ConversionRequest r = request();
+    r.color_mode = "Average";
+    ASSERT_TRUE(convert_picture(r, host).ok());
+    const auto after = folder_contents(out);
+    EXPECT_EQ(after.size(), 3u);
+    EXPECT_NE(before.at("photo_color_output.png"), after.at("photo_color_output.png"));
+}
+
+TEST_F(Conversion, RefusalsWriteNothing)
+{
+    std::ofstream(root + "/notes.png") << "not a picture";
+    std::filesystem::create_directory(root + "/folder.png");
+    std::ofstream(root + "/file") << "x";
+
+    struct Case {
+        const char *name;
+        std::function<void(ConversionRequest &)> change;
+        const char *expectedPart;
+    };
+    const Case cases[] = {
+        {"missing picture", [&](ConversionRequest &r) { r.image_path = root + "/missing.png"; }, "does not exist"},
+        {"a folder", [&](ConversionRequest &r) { r.image_path = root + "/folder.png"; }, "is a folder"},
+        {"not a picture", [&](ConversionRequest &r) { r.image_path = root + "/notes.png"; }, "could not be read"},
+        {"detail area outside", [](ConversionRequest &r) { r.net.center = {2, 24}; }, "centre x must lie between 5 and 59"},
+        {"first row 0", [](ConversionRequest &r) { r.net.first_row = 0; }, "first row"},
+        {"shrinking factor", [](ConversionRequest &r) { r.net.increment = 0.2; }, "factor"},
+        {"missing output folder", [&](ConversionRequest &r) { r.output_dir = root + "/nowhere"; }, "does not exist"},
+        {"output folder is a file", [&](ConversionRequest &r) { r.output_dir = root + "/file"; }, "is not a folder"},
+    };
+
+    RecordingHost host;
+    ASSERT_TRUE(convert_picture(request(), host).ok());
+    const auto before = folder_contents(out);
+    for (const Case &c : cases) {
+        ConversionRequest r = request();
+        c.change(r);
+        const ConversionOutcome outcome = convert_picture(r, host);
+        EXPECT_NE(outcome.error.find(c.expectedPart), std::string::npos) << c.name << ": " << outcome.error;
+        EXPECT_EQ(folder_contents(out), before) << c.name;
+    }
+}
+
+TEST_F(Conversion, ColourModesOfPicturesThatAreNotPlainColour)
+{
+    // Greyscale, alpha and 16-bit pictures become ordinary colour pictures.
+    const cv::Mat photo = vemora::testing::make_photo_like(40, 30);
+    cv::Mat grey, alpha, deep;
+    cv::cvtColor(photo, grey, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(photo, alpha, cv::COLOR_BGR2BGRA);
+    photo.convertTo(deep, CV_16UC3, 257);
+    for (const auto &[name, image] : {std::pair{"grey", grey}, std::pair{"alpha", alpha}, std::pair{"deep", deep}}) {
+        const std::string path = root + "/" + name + ".png";
+        vemora::testing::save_picture(path, image);
+        const DecodedPicture decoded = decode_picture(path);
+        ASSERT_TRUE(decoded.error.empty()) << name;
+        EXPECT_EQ(decoded.image.type(), CV_8UC3) << name;
+        ConversionRequest r = request();
+        r.image_path = path;
+        r.net.center = {20, 15};
+        RecordingHost host;
+        EXPECT_TRUE(convert_picture(r, host).ok()) << name;
+    }
+}

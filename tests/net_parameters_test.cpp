@@ -1,0 +1,118 @@
+// Reading the form's texts, the growth rules, file stems, and the checks that
+// keep a net within the limits its construction relies on.
+#include "colour/picture_input.h"
+#include "net/net_parameters.h"
+
+#include <gtest/gtest.h>
+
+using namespace vemora;
+
+TEST(FormTexts, DigitsAndDecimalNumbers)
+{
+    struct Case {
+        const char *text;
+        bool digits, decimal;
+    };
+    const Case cases[] = {
+        {"", false, false},     {"0", true, true},       {"007", true, true},    {"12a", false, false},
+        {" 1", false, false},   {"1 ", false, false},    {"-3", false, true},    {"+3", false, true},
+        {"1.5", false, true},   {".5", false, true},     {"5.", false, true},    {".", false, false},
+        {"1.2.3", false, false}, {"1,5", false, false},  {"1e3", false, false},  {"-", false, false},
+        {"3\n", false, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(is_all_digits(c.text), c.digits) << '"' << c.text << '"';
+        EXPECT_EQ(is_decimal_number(c.text), c.decimal) << '"' << c.text << '"';
+    }
+    EXPECT_EQ(parse_all_digits("007"), 7);
+    EXPECT_EQ(parse_all_digits("99999999999999999999"), std::numeric_limits<int>::max());
+    EXPECT_EQ(first_row_from_text(""), std::nullopt);
+    EXPECT_EQ(first_row_from_text("3.5"), std::nullopt);
+    EXPECT_EQ(first_row_from_text("12"), 12);
+}
+
+TEST(GrowthRules, LinearIncrementsAreWholePixels)
+{
+    struct Case {
+        const char *growth;
+        double typed, expected;
+    };
+    const Case cases[] = {
+        {"Linear", 2.9, 2},      {"Linear", 0.4, 1},    {"Linear", 0, 1},          {"Linear", -0.7, 1},
+        {"Linear", -2.5, -2},    {"Exponential", 1.5, 1.5}, {"Exponential", 0.3, 0.3},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(effective_increment(c.growth, c.typed), c.expected) << c.growth << ' ' << c.typed;
+}
+
+TEST(FileStem, NamesOutputsAfterTheInput)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"photo.jpg", "photo"},           {"photo", "photo"},         {"/tmp/x.y/photo.png", "photo"},
+        {"/tmp/x.y/photo", "photo"},      {".png", ""},               {"my.photo.jpg", "my.photo"},
+    };
+    for (const auto &[path, stem] : cases)
+        EXPECT_EQ(file_stem(path), stem) << path;
+}
+
+namespace {
+
+NetParameters params(Point centre, int detail, std::optional<int> firstRow, double increment, const char *growth)
+{
+    NetParameters p;
+    p.center = centre;
+    p.det_area_size = detail;
+    p.first_row = firstRow;
+    p.increment = increment;
+    p.growth_type = growth;
+    return p;
+}
+
+} // namespace
+
+TEST(NetLimits, RefusesWhatTheRingsCannotBuild)
+{
+    struct Case {
+        const char *name;
+        ImageSize size;
+        NetParameters p;
+        const char *expectedPart; // empty: accepted
+    };
+    const Case cases[] = {
+        {"typical", {480, 640}, params({320, 240}, 100, 4, 1.1, "Exponential"), ""},
+        {"detail area touching two borders", {480, 640}, params({50, 50}, 100, 4, 1.1, "Exponential"), ""},
+        {"odd detail half a pixel past the border", {30, 40}, params({5, 15}, 11, 3, 1, "Linear"), ""},
+        {"centre too close to the left", {480, 640}, params({49, 240}, 100, 4, 1.1, "Exponential"),
+         "the centre x must lie between 50 and 590, and y between 50 and 430"},
+        {"centre outside the picture", {480, 640}, params({900, 240}, 10, 4, 1.1, "Exponential"), "does not fit"},
+        {"detail larger than the picture", {480, 640}, params({320, 240}, 500, 4, 1.1, "Exponential"),
+         "at most 480"},
+        {"first row 0", {480, 640}, params({320, 240}, 100, 0, 1.1, "Exponential"), "first row must be at least 1"},
+        {"negative linear increment", {480, 640}, params({320, 240}, 100, 4, -1, "Linear"),
+         "Use an increment above 0"},
+        {"shrinking factor", {480, 640}, params({320, 240}, 100, 4, 0.5, "Exponential"), "Use a factor of 1 or more"},
+        {"shrinking only once the picture is covered", {100, 100}, params({50, 50}, 60, 40, 0.3, "Exponential"), ""},
+        {"first row wider than the detail area", {480, 640}, params({320, 240}, 4, 50, 1, "Linear"), ""},
+        {"block width beyond reason", {480, 640}, params({320, 240}, 100, 4, 1e12, "Exponential"),
+         "block width grows past"},
+        {"too many rectangles", {20000, 20000}, params({10000, 10000}, 0, 1, 1, "Exponential"), "too many"},
+        {"negative detail size", {480, 640}, params({320, 240}, -4, 4, 1.1, "Exponential"), "0 or more"},
+    };
+    for (const Case &c : cases) {
+        const std::string message = validate_net_parameters(c.size, c.p);
+        if (std::string(c.expectedPart).empty())
+            EXPECT_EQ(message, "") << c.name;
+        else
+            EXPECT_NE(message.find(c.expectedPart), std::string::npos) << c.name << ": " << message;
+    }
+}
+
+TEST(NetLimits, PlanCountsTheBlocksTheNetWillHave)
+{
+    NetPlan plan;
+    ASSERT_EQ(validate_net_parameters({30, 40}, params({20, 15}, 10, 3, 1, "Linear"), &plan), "");
+    EXPECT_EQ(plan.rings, 5);
+    EXPECT_EQ(plan.blocks, 20 + 20 + 24 + 12);
+    EXPECT_EQ(plan.detail_pixels, 100);
+    EXPECT_TRUE(plan.covers_picture);
+}
