@@ -18,13 +18,13 @@ const char *kDescription =
     "Turns pictures into net mosaics: a square detail area at full resolution around a centre, "
     "surrounded by rings of blocks that grow row by row, each painted in one colour from the picture.\n"
     "For each IMAGE it writes STEM_net.png, STEM_color_output.png and STEM_output.svg into the output folder.\n\n"
-    "Defaults: the centre in the middle of each picture, a detail area a fifth of its shorter side, "
+    "Defaults: the centre in the middle of each picture, a detail area a tenth of its shorter side, "
     "a first row of 2 pixels, exponential growth by the factor 1.08 (linear: 2 pixels a row), colouring by the most frequent colour.";
 
 struct Options {
     QCommandLineOption outputDir{"output-dir", "Folder for the results, created if missing (default: Output).", "DIR", "Output"};
     QCommandLineOption center{"center", "Centre of the detail area in pixels (default: the middle of each picture).", "X,Y"};
-    QCommandLineOption detail{"detail", "Side of the detail area in pixels (default: a fifth of the picture's shorter side).", "N"};
+    QCommandLineOption detail{"detail", "Side of the detail area in pixels (default: a tenth of the picture's shorter side).", "N"};
     QCommandLineOption firstRow{"first-row", "Block width of the first row in pixels (default: 2).", "N", "2"};
     QCommandLineOption growth{"growth", "How blocks grow row by row: linear or exponential (default: exponential).", "TYPE", "exponential"};
     QCommandLineOption increment{"increment", "Pixels added per row (linear; truncated, 0 counts as 1) or the factor per row (exponential) (default: 1.08 exponential, 2 linear).", "F"};

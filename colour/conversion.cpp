@@ -63,7 +63,7 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
     if (request.center_in_middle)
         params.center = {size.width / 2, size.height / 2};
     if (request.detail_from_size)
-        params.det_area_size = std::min(size.width, size.height) / 5;
+        params.det_area_size = std::min(size.width, size.height) / 10;
     outcome.error = validate_net_parameters(size, params);
     if (outcome.error.empty())
         outcome.error = folder_problem(request.output_dir);

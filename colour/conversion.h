@@ -16,7 +16,7 @@ struct ConversionRequest {
     std::string output_dir = "Output"; // empty: the working directory
     NetParameters net;
     bool center_in_middle = false;     // ignore net.center, use (width/2, height/2)
-    bool detail_from_size = false;     // ignore net.det_area_size, use a fifth of the shorter side
+    bool detail_from_size = false;     // ignore net.det_area_size, use a tenth of the shorter side
     std::string color_mode = "MaxColor";
     std::optional<std::uint64_t> seed; // makes "Random" reproducible
     std::string fixed_copy_path;       // the window's fixed copy; empty writes none
