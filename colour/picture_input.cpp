@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 
 namespace vemora {
@@ -26,14 +27,65 @@ std::string file_problem(const std::string &path)
     return {};
 }
 
+bool read_whole_file(const std::string &path, std::vector<unsigned char> &bytes)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    const std::streamsize size = in.tellg();
+    if (size < 0)
+        return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char *>(bytes.data()), size));
+}
+
+std::string unreadable(const std::string &path)
+{
+    return "The file " + quoted(path)
+           + " could not be read as a picture: it is not an image, is cut off, or its format is not supported.";
+}
+
 } // namespace
+
+bool is_cut_off_jpeg(const std::vector<unsigned char> &bytes)
+{
+    const std::size_t n = bytes.size();
+    if (n < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return false; // not a JPEG
+    // Walk the header segments by their lengths (an embedded thumbnail has
+    // an end marker of its own), then look for the end marker after the
+    // first scan: a file cut off anywhere before it lacks one. JPEG decoders
+    // fill a missing tail with grey and only warn, so this is the check.
+    std::size_t i = 2;
+    while (i + 4 <= n) {
+        if (bytes[i] != 0xFF)
+            return true;
+        const unsigned char marker = bytes[i + 1];
+        if (marker == 0xFF) {
+            ++i; // fill byte
+            continue;
+        }
+        const std::size_t length = (std::size_t{bytes[i + 2]} << 8) | bytes[i + 3];
+        if (marker == 0xDA) {
+            i += 2 + length;
+            break;
+        }
+        i += 2 + length;
+    }
+    for (; i + 1 < n; ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xD9)
+            return false;
+    }
+    return true;
+}
 
 void install_pixel_ceiling()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         ::setenv("OPENCV_IO_MAX_IMAGE_PIXELS", std::to_string(kPixelCeiling).c_str(), 1);
-        // Decoder complaints go to our own messages, not to the terminal.
+        // Decoder complaints reach the user as our own messages instead.
         cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
     });
 }
@@ -44,17 +96,25 @@ DecodedPicture decode_picture(const std::string &path)
     if (std::string problem = file_problem(path); !problem.empty())
         return {{}, problem};
 
+    std::vector<unsigned char> bytes;
+    if (!read_whole_file(path, bytes))
+        return {{}, "The file " + quoted(path) + " could not be opened for reading."};
+    if (bytes.empty())
+        return {{}, "The file " + quoted(path) + " is empty."};
+    if (is_cut_off_jpeg(bytes))
+        return {{}, "The JPEG picture " + quoted(path) + " is cut off: its end is missing."};
+
     DecodedPicture result;
     try {
-        result.image = cv::imread(path, cv::IMREAD_COLOR);
+        result.image = cv::imdecode(bytes, cv::IMREAD_COLOR);
     } catch (const cv::Exception &e) {
-        // OpenCV throws when the header names more pixels than the ceiling.
+        // The decoders throw when the header names more pixels than the ceiling.
         if (e.err.find("CV_IO_MAX_IMAGE_PIXELS") != std::string::npos)
             return {{}, "The picture " + quoted(path) + " has more than 933,120,000 pixels, the most this program converts."};
-        return {{}, "The picture " + quoted(path) + " could not be decoded: " + e.err};
+        return {{}, unreadable(path)};
     }
     if (result.image.empty())
-        result.error = "The file " + quoted(path) + " could not be read as a picture: it is not an image, is cut off, or its format is not supported.";
+        result.error = unreadable(path);
     return result;
 }
 

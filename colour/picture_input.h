@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vemora {
 
@@ -20,6 +21,9 @@ struct DecodedPicture {
 // JPEG's orientation tag is applied. Refuses paths that name no regular
 // file, undecodable files and pictures above the pixel ceiling.
 DecodedPicture decode_picture(const std::string &path);
+
+// True for a JPEG whose end marker is missing after its first scan.
+bool is_cut_off_jpeg(const std::vector<unsigned char> &bytes);
 
 // Makes OpenCV's decoders refuse pictures above kPixelCeiling. OpenCV reads
 // the limit once, at its first decode, so this must run before any picture

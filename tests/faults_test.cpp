@@ -1,0 +1,81 @@
+// Output that fails in the middle of a run: reported, never passed over,
+// and no temporary files left behind.
+#include "colour/conversion.h"
+#include "support/picture_factory.h"
+#include "support/recording_host.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+using namespace vemora;
+
+namespace {
+
+std::set<std::string> names_in(const std::string &folder)
+{
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Removes the output folder once the net stage is over.
+class FolderRemovingHost : public vemora::testing::RecordingHost {
+public:
+    explicit FolderRemovingHost(std::string folder)
+        : folder_(std::move(folder))
+    {
+    }
+    void process_events() override
+    {
+        if (eventRounds++ == 0)
+            std::filesystem::remove_all(folder_);
+    }
+
+private:
+    std::string folder_;
+};
+
+class Faults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = dir.path().toStdString();
+        out = root + "/out";
+        std::filesystem::create_directory(out);
+        request.image_path = root + "/photo.png";
+        vemora::testing::save_picture(request.image_path, vemora::testing::make_photo_like(40, 30));
+        request.output_dir = out;
+        request.center_in_middle = true;
+        request.net.det_area_size = 6;
+    }
+
+    QTemporaryDir dir;
+    std::string root, out;
+    ConversionRequest request;
+};
+
+} // namespace
+
+TEST_F(Faults, OutputFolderRemovedBetweenTheStages)
+{
+    FolderRemovingHost host(out);
+    const ConversionOutcome outcome = convert_picture(request, host);
+    EXPECT_NE(outcome.error.find("Could not write \"" + out + "/photo_net.png\""), std::string::npos)
+        << outcome.error;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(Faults, AnOutputThatCannotBeReplacedStopsTheRunWithoutLeftovers)
+{
+    std::filesystem::create_directory(out + "/photo_output.svg"); // in the way of the SVG
+    vemora::testing::RecordingHost host;
+    const ConversionOutcome outcome = convert_picture(request, host);
+    EXPECT_NE(outcome.error.find("photo_output.svg"), std::string::npos) << outcome.error;
+    EXPECT_EQ(names_in(out), (std::set<std::string>{"photo_net.png", "photo_output.svg"}));
+    EXPECT_TRUE(std::filesystem::is_directory(out + "/photo_output.svg"));
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include <string>
+#include <vector>
+
+namespace vemora::testing {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes encode(const cv::Mat &picture, const std::string &extension);
+Bytes first_half(const Bytes &bytes);
+// A PNG that is only a header claiming width x height pixels.
+Bytes png_header_only(unsigned width, unsigned height);
+// A JPEG of the picture whose EXIF orientation tag says "rotate 90 clockwise".
+Bytes jpeg_rotated_by_exif(const cv::Mat &picture);
+void write_bytes(const std::string &path, const Bytes &bytes);
+Bytes read_bytes(const std::string &path);
+
+} // namespace vemora::testing
