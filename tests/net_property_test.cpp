@@ -1,0 +1,141 @@
+// Thousands of drawn parameter sets: each is either refused with a message
+// or gives a net that keeps every invariant the colour stage relies on.
+#include "net/net_generator.h"
+#include "net/net_parameters.h"
+#include "support/recording_host.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+using namespace vemora;
+
+namespace {
+
+struct Drawn {
+    ImageSize size;
+    NetParameters params;
+
+    std::string describe() const
+    {
+        std::ostringstream out;
+        out << size.width << "x" << size.height << " centre " << params.center << " detail " << params.det_area_size
+            << " first " << params.first_row.value_or(2) << " " << params.growth_type << " " << params.increment
+            << " limit " << params.layer_to_put;
+        return out.str();
+    }
+};
+
+// Checks a built net against the plan the validator made for it. Returns
+// an empty string when every invariant holds, otherwise what broke.
+std::string broken_invariant(const Net &net, const NetPlan &plan, int layerLimit)
+{
+    const LayerTable &table = net.rect_layer_info;
+    const int w = net.size.width, h = net.size.height;
+    if (static_cast<int>(table.size()) != plan.rings + 1)
+        return "ring count differs from the plan";
+
+    std::vector<int> cover(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    const RectPair detail = table[0].rect_list.front();
+    for (int y = detail.tl.y; y < detail.br.y; ++y)
+        for (int x = detail.tl.x; x < detail.br.x; ++x)
+            ++cover[static_cast<std::size_t>(y) * w + x];
+
+    std::int64_t blocks = 0;
+    int firstRingAtAllBorders = 0;
+    for (std::size_t layer = 1; layer < table.size(); ++layer) {
+        for (const RectPair &r : table[layer].rect_list) {
+            ++blocks;
+            if (!(0 <= r.tl.x && r.tl.x < r.br.x && r.br.x <= w && 0 <= r.tl.y && r.tl.y < r.br.y && r.br.y <= h))
+                return "block outside the picture or empty in layer " + std::to_string(layer);
+            for (int y = r.tl.y; y < r.br.y; ++y)
+                for (int x = r.tl.x; x < r.br.x; ++x)
+                    ++cover[static_cast<std::size_t>(y) * w + x];
+        }
+        if (firstRingAtAllBorders == 0 && !net.check_if_to_stop_layer(table[layer].outer_rect_corners))
+            firstRingAtAllBorders = static_cast<int>(layer);
+    }
+    if (blocks != plan.blocks)
+        return "block count differs from the plan";
+
+    if (!plan.covers_picture)
+        return plan.rings == layerLimit ? "" : "stopped early without covering the picture";
+    if (!table.back().rect_list.empty())
+        return "the last layer is not empty";
+    if (plan.rings != firstRingAtAllBorders + 1)
+        return "more than one ring past the first that reaches all borders";
+    for (int count : cover)
+        if (count != 1)
+            return "a pixel covered " + std::to_string(count) + " times";
+    return {};
+}
+
+void check(const Drawn &d, int &accepted)
+{
+    NetPlan plan;
+    const std::string refusal = validate_net_parameters(d.size, d.params, &plan);
+    if (!refusal.empty())
+        return;
+    ++accepted;
+    Net net(d.size);
+    configure_net(net, d.params);
+    vemora::testing::RecordingHost host;
+    net.createNet(host);
+    EXPECT_EQ(broken_invariant(net, plan, d.params.layer_to_put), "") << d.describe();
+}
+
+Drawn drawn(int w, int h, Point centre, int detail, int firstRow, double increment, const char *growth,
+            int limit = 99999)
+{
+    Drawn d;
+    d.size = {h, w};
+    d.params.center = centre;
+    d.params.det_area_size = detail;
+    d.params.first_row = firstRow;
+    d.params.increment = increment;
+    d.params.growth_type = growth;
+    d.params.layer_to_put = limit;
+    return d;
+}
+
+} // namespace
+
+TEST(NetProperties, DrawnParameterSetsAreRefusedOrKeepTheInvariants)
+{
+    std::mt19937 rng(20261215);
+    auto uniform = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto real = [&rng](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+
+    int accepted = 0;
+    const int draws = 6000;
+    for (int i = 0; i < draws; ++i) {
+        const int w = uniform(1, 70), h = uniform(1, 70);
+        const bool exponential = uniform(0, 1) == 1;
+        // Mostly around the allowed centres, a little past them on every side.
+        const int detail = uniform(0, std::min(w, h) + 1);
+        const int half = detail / 2;
+        const Drawn d = drawn(w, h, {uniform(half - 1, w - half + 1), uniform(half - 1, h - half + 1)}, detail,
+                              uniform(0, 9), exponential ? real(0.5, 2.5) : real(-2.0, 5.0),
+                              exponential ? "Exponential" : "Linear", uniform(0, 3) == 0 ? uniform(0, 6) : 99999);
+        check(d, accepted);
+    }
+    EXPECT_GT(accepted, draws / 4); // the draw must reach real nets, not only refusals
+}
+
+TEST(NetProperties, CornersOfTheParameterSpace)
+{
+    const Drawn cases[] = {
+        drawn(1, 1, {0, 0}, 0, 1, 1, "Linear"),
+        drawn(1, 1, {1, 1}, 1, 1, 1, "Linear"),
+        drawn(1, 60, {0, 30}, 0, 3, 1.5, "Exponential"),
+        drawn(60, 1, {30, 1}, 1, 1, 0, "Linear"),
+        drawn(33, 33, {16, 16}, 33, 5, 2, "Linear"),      // the detail area is the whole picture
+        drawn(64, 48, {32, 24}, 4, 1, 1, "Linear", 3),    // the layer limit comes first
+        drawn(1, 5000, {0, 2500}, 0, 1, 1.0001, "Exponential"), // width 1 for thousands of rings
+    };
+    int accepted = 0;
+    for (const Drawn &d : cases)
+        check(d, accepted);
+    EXPECT_EQ(accepted, 7);
+}
