@@ -1,5 +1,7 @@
 #include "colour/picture_input.h"
 
+#include "net/number_text.h"
+
 #include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgcodecs.hpp>
 
@@ -11,6 +13,8 @@
 namespace vemora {
 
 namespace {
+
+std::int64_t pixelCeiling = kPixelCeiling;
 
 std::string quoted(const std::string &path) { return "\"" + path + "\""; }
 
@@ -80,11 +84,12 @@ bool is_cut_off_jpeg(const std::vector<unsigned char> &bytes)
     return true;
 }
 
-void install_pixel_ceiling()
+void install_pixel_ceiling(std::int64_t pixels)
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        ::setenv("OPENCV_IO_MAX_IMAGE_PIXELS", std::to_string(kPixelCeiling).c_str(), 1);
+    std::call_once(once, [pixels] {
+        pixelCeiling = pixels;
+        ::setenv("OPENCV_IO_MAX_IMAGE_PIXELS", std::to_string(pixels).c_str(), 1);
         // Decoder complaints reach the user as our own messages instead.
         cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
     });
@@ -92,13 +97,17 @@ void install_pixel_ceiling()
 
 DecodedPicture decode_picture(const std::string &path)
 {
-    install_pixel_ceiling();
     if (std::string problem = file_problem(path); !problem.empty())
         return {{}, problem};
-
     std::vector<unsigned char> bytes;
     if (!read_whole_file(path, bytes))
         return {{}, "The file " + quoted(path) + " could not be opened for reading."};
+    return decode_picture_bytes(bytes, path);
+}
+
+DecodedPicture decode_picture_bytes(const std::vector<unsigned char> &bytes, const std::string &path)
+{
+    install_pixel_ceiling();
     if (bytes.empty())
         return {{}, "The file " + quoted(path) + " is empty."};
     if (is_cut_off_jpeg(bytes))
@@ -110,7 +119,8 @@ DecodedPicture decode_picture(const std::string &path)
     } catch (const cv::Exception &e) {
         // The decoders throw when the header names more pixels than the ceiling.
         if (e.err.find("CV_IO_MAX_IMAGE_PIXELS") != std::string::npos)
-            return {{}, "The picture " + quoted(path) + " has more than 933,120,000 pixels, the most this program converts."};
+            return {{}, "The picture " + quoted(path) + " has more than " + with_thousands(pixelCeiling)
+                            + " pixels, the most this program converts."};
         return {{}, unreadable(path)};
     }
     if (result.image.empty())

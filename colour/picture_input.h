@@ -21,14 +21,17 @@ struct DecodedPicture {
 // JPEG's orientation tag is applied. Refuses paths that name no regular
 // file, undecodable files and pictures above the pixel ceiling.
 DecodedPicture decode_picture(const std::string &path);
+// The same for a file already in memory; path only names it in messages.
+DecodedPicture decode_picture_bytes(const std::vector<unsigned char> &bytes, const std::string &path);
 
 // True for a JPEG whose end marker is missing after its first scan.
 bool is_cut_off_jpeg(const std::vector<unsigned char> &bytes);
 
-// Makes OpenCV's decoders refuse pictures above kPixelCeiling. OpenCV reads
+// Makes OpenCV's decoders refuse pictures above the ceiling. OpenCV reads
 // the limit once, at its first decode, so this must run before any picture
-// is read; decode_picture calls it, and programs call it at start-up.
-void install_pixel_ceiling();
+// is read; decode_picture calls it, and programs call it at start-up. Only
+// the first call counts (a fuzzer lowers the ceiling to stay in memory).
+void install_pixel_ceiling(std::int64_t pixels = kPixelCeiling);
 
 // The output file stem of an input path: the base name without its last
 // extension ("photo.jpg" gives "photo", "photo" stays "photo", ".png" gives "").

@@ -1,11 +1,11 @@
 #include "net/net_parameters.h"
 
 #include "net/net_generator.h"
+#include "net/number_text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <sstream>
 
 namespace vemora {
 
@@ -19,22 +19,6 @@ constexpr int kMaxPictureSide = 1 << 27;
 std::string size_text(ImageSize size)
 {
     return std::to_string(size.width) + " x " + std::to_string(size.height);
-}
-
-std::string number_text(double value)
-{
-    std::ostringstream out;
-    out.precision(10);
-    out << value;
-    return out.str();
-}
-
-std::string with_thousands(std::int64_t value)
-{
-    std::string digits = std::to_string(value);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<std::size_t>(i), ",");
-    return digits;
 }
 
 std::string check_detail_area(ImageSize size, const NetParameters &params)
