@@ -48,6 +48,16 @@ std::string color_path_for(const std::string &output_dir, const std::string &ste
     return join_path(output_dir, stem + "_color_output.png");
 }
 
+NetParameters net_parameters_for(const ConversionRequest &request, ImageSize size)
+{
+    NetParameters params = request.net;
+    if (request.center_in_middle)
+        params.center = {size.width / 2, size.height / 2};
+    if (request.detail_from_size)
+        params.det_area_size = std::min(size.width, size.height) / 10;
+    return params;
+}
+
 ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &host)
 {
     ConversionOutcome outcome;
@@ -59,11 +69,7 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
     const cv::Mat &image = picture.image;
     const ImageSize size{image.rows, image.cols};
 
-    NetParameters params = request.net;
-    if (request.center_in_middle)
-        params.center = {size.width / 2, size.height / 2};
-    if (request.detail_from_size)
-        params.det_area_size = std::min(size.width, size.height) / 10;
+    const NetParameters params = net_parameters_for(request, size);
     outcome.error = validate_net_parameters(size, params);
     if (outcome.error.empty())
         outcome.error = folder_problem(request.output_dir);

@@ -31,6 +31,9 @@ struct ConversionOutcome {
     bool ok() const { return error.empty(); }
 };
 
+// The net parameters a request resolves to for a picture of this size.
+NetParameters net_parameters_for(const ConversionRequest &request, ImageSize size);
+
 // The whole conversion: decode the picture once, check the parameters and
 // the output folder, build the net and write its PNG, colour the blocks and
 // write the mosaic SVG and the colour PNG. Nothing is written when the input

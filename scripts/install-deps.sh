@@ -8,4 +8,5 @@ $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config \
   qtbase5-dev qttools5-dev libopencv-dev libgtest-dev libbenchmark-dev \
-  xvfb xauth
+  xvfb xauth \
+  time file
