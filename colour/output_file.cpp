@@ -29,6 +29,10 @@ void OutputFile::write(const char *data, std::size_t size)
 
 void OutputFile::commit()
 {
+    // Flush first: QSaveFile::commit does not notice a failed flush of its
+    // buffer (a full disk) and would replace the target with a short file.
+    if (!impl_->file.flush())
+        fail(impl_->file.errorString().toStdString());
     if (!impl_->file.commit())
         fail(impl_->file.errorString().toStdString());
 }

@@ -151,10 +151,6 @@ std::string validate_net_parameters(ImageSize size, const NetParameters &params,
                    + std::to_string(ring) + ". Use a smaller first row or a slower growth.";
 
         plan.blocks += net.count_ring_blocks(corners, S, width.p);
-        const std::int64_t elements = plan.blocks + plan.detail_pixels;
-        if (elements > kMaxSvgElements)
-            return "This net would need more than " + with_thousands(kMaxSvgElements)
-                   + " rectangles (blocks and detail-area pixels), too many to write. Use a wider first row, a faster growth or a smaller detail area.";
 
         const NewLayerCorners next = net.getFourCornersNewLayer(corners, width.p);
         corners = next.corners;
@@ -165,8 +161,13 @@ std::string validate_net_parameters(ImageSize size, const NetParameters &params,
             break;
         }
     }
-    if (plan.detail_pixels > kMaxSvgElements)
-        return "The detail area has more than " + with_thousands(kMaxSvgElements) + " pixels, too many to write.";
+    const std::int64_t rectangles = plan.blocks + plan.detail_pixels;
+    if (rectangles > kMaxSvgElements)
+        return "This net would need " + with_thousands(rectangles) + " rectangles (" + with_thousands(plan.blocks)
+               + " blocks and " + with_thousands(plan.detail_pixels) + " detail-area pixels), more than the "
+               + with_thousands(kMaxSvgElements) + " a mosaic may have: its SVG alone would take about "
+               + with_thousands(rectangles * kSvgBytesPerRectangle / 1'000'000'000 + 1)
+               + " GB. Use a wider first row, a faster growth or a smaller detail area.";
     if (planOut)
         *planOut = plan;
     return {};

@@ -41,8 +41,12 @@ void configure_net(Net &net, const NetParameters &params);
 constexpr int kMaxBlockWidth = 1 << 28;
 
 // Largest number of SVG rectangles (blocks plus detail-area pixels) a run
-// may produce. Past this the document alone would take several gigabytes.
-constexpr std::int64_t kMaxSvgElements = 50'000'000;
+// may produce. Each takes about 70 bytes of SVG and 16 bytes of memory; a
+// 4096 x 4096 picture in blocks of one pixel (16.8 million) writes a 1.2 GB
+// SVG in about a minute, so the limit lets every picture up to that size be
+// converted at the finest net and refuses nets beyond it up front.
+constexpr std::int64_t kMaxSvgElements = 20'000'000;
+constexpr std::int64_t kSvgBytesPerRectangle = 70;
 
 // What a dry run of the ring loop finds, without building any block.
 struct NetPlan {

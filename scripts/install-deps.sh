@@ -8,5 +8,6 @@ $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config \
   qtbase5-dev qttools5-dev libopencv-dev libgtest-dev libbenchmark-dev \
+  clang libclang-rt-14-dev \
   xvfb xauth \
   time file

@@ -35,3 +35,19 @@ execute_process(COMMAND "${CONVERT}" --detail x "${WORK_DIR}/sample photo.png" R
 if(NOT status EQUAL 2 OR NOT err MATCHES "--detail")
   message(FATAL_ERROR "a malformed number must be a usage error naming the option; got ${status}: ${err}")
 endif()
+
+# Names with letters beyond ASCII and a leading dash.
+file(COPY_FILE "${WORK_DIR}/sample photo.png" "${WORK_DIR}/-Fluß März.png")
+execute_process(COMMAND "${CONVERT}" --quiet --output-dir "${WORK_DIR}/names" -- "${WORK_DIR}/-Fluß März.png"
+                WORKING_DIRECTORY "${WORK_DIR}" RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT EXISTS "${WORK_DIR}/names/-Fluß März_output.svg")
+  message(FATAL_ERROR "a name with a dash and umlauts: ${status}: ${err}")
+endif()
+
+# An output folder that is a file.
+file(WRITE "${WORK_DIR}/not-a-folder" "x")
+execute_process(COMMAND "${CONVERT}" --quiet --output-dir "${WORK_DIR}/not-a-folder" "${WORK_DIR}/sample photo.png"
+                RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 1 OR NOT err MATCHES "is not a folder")
+  message(FATAL_ERROR "an output folder that is a file must fail with a message; got ${status}: ${err}")
+endif()

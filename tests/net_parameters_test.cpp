@@ -95,7 +95,9 @@ TEST(NetLimits, RefusesWhatTheRingsCannotBuild)
         {"first row wider than the detail area", {480, 640}, params({320, 240}, 4, 50, 1, "Linear"), ""},
         {"block width beyond reason", {480, 640}, params({320, 240}, 100, 4, 1e12, "Exponential"),
          "block width grows past"},
-        {"too many rectangles", {20000, 20000}, params({10000, 10000}, 0, 1, 1, "Exponential"), "too many"},
+        {"too many rectangles", {20000, 20000}, params({10000, 10000}, 0, 1, 1, "Exponential"),
+         "400,000,000 rectangles (400,000,000 blocks and 0 detail-area pixels), more than the 20,000,000"},
+        {"finest net of a 4096 x 4096 picture", {4096, 4096}, params({2048, 2048}, 0, 1, 1, "Exponential"), ""},
         {"negative detail size", {480, 640}, params({320, 240}, -4, 4, 1.1, "Exponential"), "0 or more"},
     };
     for (const Case &c : cases) {

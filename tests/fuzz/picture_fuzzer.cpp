@@ -1,0 +1,66 @@
+// Arbitrary bytes handed over as a picture file: decoded or refused with a
+// message, and what decodes is converted in every colour mode.
+#include "colour/apply_net_to_img.h"
+#include "colour/picture_input.h"
+#include "net/host_window.h"
+#include "net/net_generator.h"
+#include "net/net_parameters.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Keeps decodes small enough for the fuzzer's memory limit.
+constexpr std::int64_t kFuzzPixelCeiling = 1 << 22;
+
+void convert(const cv::Mat &picture, const std::string &folder)
+{
+    const vemora::ImageSize size{picture.rows, picture.cols};
+    vemora::NetParameters params;
+    params.center = {size.width / 2, size.height / 2};
+    params.det_area_size = std::min(size.width, size.height) / 10;
+    params.first_row = 1;
+    params.increment = 1.3;
+    if (!vemora::validate_net_parameters(size, params).empty())
+        return;
+    vemora::Net net(size);
+    vemora::configure_net(net, params);
+    vemora::SilentHost host;
+    net.createNet(host);
+    for (const std::string &mode : {vemora::kModeMaxColor, vemora::kModeRandom, vemora::kModeAverage}) {
+        vemora::vemoraImageGenerator generator(picture, net);
+        generator.output_dir = folder;
+        generator.input_filename_wo_ext = "fuzz";
+        generator.fixed_copy_path.clear();
+        generator.type_color_application = mode;
+        generator.random_seed = 1;
+        const cv::Mat output = generator.apply_color_to_net(host);
+        if (output.size() != picture.size() || output.type() != CV_8UC3)
+            std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    vemora::install_pixel_ceiling(kFuzzPixelCeiling);
+    static QTemporaryDir folder;
+    const vemora::DecodedPicture decoded =
+        vemora::decode_picture_bytes(std::vector<unsigned char>(data, data + size), "fuzz input");
+    if (decoded.image.empty() == decoded.error.empty()) {
+        std::fprintf(stderr, "a picture must come with no message, a refusal with one\n");
+        std::abort();
+    }
+    if (!decoded.image.empty()) {
+        if (decoded.image.type() != CV_8UC3)
+            std::abort();
+        if (static_cast<std::int64_t>(decoded.image.total()) <= 256 * 256)
+            convert(decoded.image, folder.path().toStdString());
+    }
+    return 0;
+}
