@@ -1,0 +1,129 @@
+#include "app/main_window.h"
+
+#include "app/captions.h"
+#include "app/press_router.h"
+#include "picker/otherClass.h"
+#include "ui_dashboard.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+void show_info_box(const QString &message_txt)
+{
+    QMessageBox box(QMessageBox::Information, "Info", message_txt);
+    box.exec();
+}
+
+} // namespace
+
+MyMainWindow::MyMainWindow()
+    : QMainWindow(nullptr)
+    , message_sink(show_info_box)
+    , ui(std::make_unique<Ui::MainWindow>())
+{
+    // The form shows the logo from the resources built into this library.
+    Q_INIT_RESOURCE(vemora);
+    ui->setupUi(this);
+
+    selected_language = "English";
+    dict_eng_german = vemora::gui::make_dict_eng_german();
+    text_how_to_use_eng = vemora::gui::help_text_english();
+    text_how_to_use_german = vemora::gui::help_text_german();
+
+    btngroup1 = new QButtonGroup(this);
+    btngroup1->addButton(ui->radio_most_frequent);
+    btngroup1->addButton(ui->radio_random);
+    btngroup1->addButton(ui->radio_average);
+
+    // Checked before the handlers are connected, so start-up runs none of them.
+    ui->radio_most_frequent->setChecked(true);
+    ui->radio_growth_exponential->setChecked(true);
+    wire_controls();
+
+    ui->textEdit_save_dir->setPlainText("Output");
+    imgPath = ui->textEdit_select_img->toPlainText();
+    output_dir = ui->textEdit_save_dir->toPlainText();
+    layer_to_put = 99999;
+    // The stored settings start out in line with the checked radios.
+    color_selection_type = "MaxColor";
+    growth_type = "Exponential";
+}
+
+MyMainWindow::~MyMainWindow() = default;
+
+void MyMainWindow::wire_controls()
+{
+    connect(ui->btn_browse, &QPushButton::clicked, this, &MyMainWindow::browse_img_file);
+    connect(ui->btn_convert, &QPushButton::clicked, this, &MyMainWindow::start_conversion);
+    connect(ui->btn_select_center, &QPushButton::clicked, this, &MyMainWindow::select_center);
+    for (QRadioButton *radio : {ui->radio_most_frequent, ui->radio_random, ui->radio_average})
+        connect(radio, &QRadioButton::toggled, this, &MyMainWindow::set_color_application_type);
+    for (QRadioButton *radio : {ui->radio_growth_linear, ui->radio_growth_exponential})
+        connect(radio, &QRadioButton::toggled, this, &MyMainWindow::checkGrowthType);
+    connect(ui->btn_browse_output, &QPushButton::clicked, this, &MyMainWindow::browse_output_directory);
+    new PressRouter(ui->label_lang_german, [this](QMouseEvent *event) { german_lang_application(event); });
+    new PressRouter(ui->label_lang_eng, [this](QMouseEvent *event) { eng_lang_application(event); });
+
+    // The run converts exactly the picture the image field shows, typed or browsed.
+    connect(ui->textEdit_select_img, &QTextEdit::textChanged, this,
+            [this] { imgPath = ui->textEdit_select_img->toPlainText(); });
+}
+
+void MyMainWindow::browse_img_file()
+{
+    const QString path = QFileDialog::getOpenFileName(nullptr, "Open a file", QString(), "Image Files (*.*)");
+    ui->textEdit_select_img->setPlainText(path);
+}
+
+void MyMainWindow::browse_output_directory()
+{
+    output_dir = QFileDialog::getExistingDirectory(nullptr, "Select Folder");
+    ui->textEdit_save_dir->setPlainText(output_dir);
+}
+
+void MyMainWindow::set_color_application_type()
+{
+    if (ui->radio_most_frequent->isChecked())
+        color_selection_type = "MaxColor";
+    else if (ui->radio_random->isChecked())
+        color_selection_type = "Random";
+    else if (ui->radio_average->isChecked())
+        color_selection_type = "Average";
+}
+
+void MyMainWindow::checkGrowthType()
+{
+    if (ui->radio_growth_exponential->isChecked())
+        growth_type = "Exponential";
+    else if (ui->radio_growth_linear->isChecked())
+        growth_type = "Linear";
+}
+
+void MyMainWindow::showdialog(const QString &message_txt)
+{
+    message_sink(message_txt);
+}
+
+void MyMainWindow::set_net_progress(int value)
+{
+    ui->progressBar_net_gen->setValue(value);
+}
+
+void MyMainWindow::set_color_progress(int value)
+{
+    ui->progressBar_color_appl->setValue(value);
+}
+
+bool MyMainWindow::show_result() const
+{
+    return ui->checkBox_show_result->isChecked();
+}
+
+void MyMainWindow::process_events()
+{
+    QCoreApplication::processEvents();
+}

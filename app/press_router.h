@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QMouseEvent;
+
+// Hands every mouse press on a widget, whichever button, to a handler in
+// place of the widget's own press handling.
+class PressRouter : public QObject {
+public:
+    using Handler = std::function<void(QMouseEvent *)>;
+
+    PressRouter(QObject *watched, Handler handler);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Handler onPress;
+};

@@ -1,0 +1,22 @@
+#include "app/run_guard.h"
+
+RunGuard::RunGuard(bool &running, std::initializer_list<QWidget *> controls)
+    : runningFlag(running)
+{
+    runningFlag = true;
+    for (QWidget *control : controls) {
+        if (control->isEnabled()) {
+            control->setEnabled(false);
+            disabled.emplace_back(control);
+        }
+    }
+}
+
+RunGuard::~RunGuard()
+{
+    for (const QPointer<QWidget> &control : disabled) {
+        if (control)
+            control->setEnabled(true);
+    }
+    runningFlag = false;
+}

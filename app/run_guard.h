@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <initializer_list>
+#include <vector>
+
+// Disables the controls that could start or change a conversion while one
+// runs: the run processes events, so an enabled Convert could nest a second
+// run inside the first. The controls come back when the guard ends.
+class RunGuard {
+public:
+    RunGuard(bool &running, std::initializer_list<QWidget *> controls);
+    ~RunGuard();
+    RunGuard(const RunGuard &) = delete;
+    RunGuard &operator=(const RunGuard &) = delete;
+
+private:
+    bool &runningFlag;
+    std::vector<QPointer<QWidget>> disabled;
+};

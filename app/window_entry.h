@@ -1,0 +1,12 @@
+#pragma once
+
+class MyMainWindow;
+class QStackedWidget;
+
+// Makes the container the program shows: the main window as its only page,
+// fixed at 1100 x 1080, titled "Vemora", with the logo as its icon.
+void set_up_container(QStackedWidget &container, MyMainWindow *mainWindow);
+
+// The program: shows the window, runs the event loop, then says goodbye on
+// standard output and ends with status 0.
+int run_vemora(int &argc, char **argv);

@@ -1,0 +1,108 @@
+#include "picker/otherClass.h"
+
+#include "app/main_window.h"
+#include "app/press_router.h"
+#include "colour/picture_input.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+
+Select_Center_window::Select_Center_window(const QString &language)
+    : QWidget(nullptr)
+    , selected_lang(language)
+{
+    setStyleSheet("background-color:rgb(244, 247, 250);");
+    label = new QLabel;
+    // Centred, so an enlarged window keeps the preview in the middle;
+    // getPos maps presses from wherever the preview sits.
+    label->setAlignment(Qt::AlignCenter);
+    pushButton = new QPushButton;
+    pushButton->setText(language == "German" ? "Speichern" : "Save");
+    pushButton->setStyleSheet("background-color:rgba(216, 229, 253,255);font: 75 12pt 'Segoe UI semibold';"
+                              "             color: rgb(64, 109, 255); border-radius:15;");
+    auto *layout = new QVBoxLayout;
+    layout->addWidget(label);
+    layout->addWidget(pushButton);
+    setLayout(layout);
+
+    new PressRouter(label, [this](QMouseEvent *event) { getPos(event); });
+    connect(pushButton, &QPushButton::clicked, this, &Select_Center_window::save);
+}
+
+QString Select_Center_window::add_image(const QString &imgPath, MyMainWindow *mainWindow)
+{
+    uiObject = mainWindow;
+    const vemora::DecodedPicture picture = vemora::decode_picture(imgPath.toStdString());
+    if (!picture.error.empty())
+        return QString::fromStdString(picture.error);
+    set_picture(picture.image);
+    return {};
+}
+
+void Select_Center_window::set_picture(const cv::Mat &picture)
+{
+    img_size = QSize(picture.cols, picture.rows);
+    cv::Mat preview;
+    cv::resize(picture, preview, cv::Size(kPreviewWidth, kPreviewHeight), 0, 0, cv::INTER_AREA);
+    cv::cvtColor(preview, preview, cv::COLOR_BGR2RGB);
+    // copy(): the QImage must own its pixels, the matrix goes out of scope.
+    const QImage image(preview.data, preview.cols, preview.rows, static_cast<int>(preview.step), QImage::Format_RGB888);
+    pixmap = QPixmap::fromImage(image.copy());
+    label->setPixmap(pixmap);
+}
+
+void Select_Center_window::location_on_the_screen()
+{
+    const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+    move(screenWidth - kPreviewWidth - 45, 0);
+}
+
+QRect Select_Center_window::preview_rect() const
+{
+    const int margin = label->margin();
+    const QRect area = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+    const Qt::Alignment alignment = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+    return QStyle::alignedRect(label->layoutDirection(), alignment, QSize(kPreviewWidth, kPreviewHeight), area);
+}
+
+void Select_Center_window::getPos(QMouseEvent *event)
+{
+    // Presses beside the preview count as its nearest edge pixel, so the
+    // centre always lands inside the picture.
+    const QPoint offset = event->pos() - preview_rect().topLeft();
+    const QPoint pressed(std::clamp(offset.x(), 0, kPreviewWidth - 1), std::clamp(offset.y(), 0, kPreviewHeight - 1));
+
+    const double conv_x = static_cast<double>(kPreviewWidth) / img_size.width();
+    const double conv_y = static_cast<double>(kPreviewHeight) / img_size.height();
+    position = {static_cast<int>(pressed.x() / conv_x), static_cast<int>(pressed.y() / conv_y)};
+
+    QPixmap marked = pixmap;
+    QPainter painter(&marked);
+    painter.setPen(QPen(QColor("red"), 5));
+    painter.drawPoint(pressed);
+    painter.end();
+    label->setPixmap(marked);
+    update();
+}
+
+void Select_Center_window::save()
+{
+    if (!uiObject)
+        return; // no main window to write to before add_image
+    uiObject->center = position;
+    uiObject->findChild<QTextEdit *>("textEdit_select_center_x")->setPlainText(QString::number(position.x));
+    uiObject->findChild<QTextEdit *>("textEdit_select_center_y")->setPlainText(QString::number(position.y));
+    uiObject->window->close();
+}

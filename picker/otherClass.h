@@ -1,0 +1,50 @@
+#pragma once
+
+#include "net/geometry.h"
+
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <opencv2/core/mat.hpp>
+
+class MyMainWindow;
+class QLabel;
+class QMouseEvent;
+class QPushButton;
+
+// The centre picker: a 1280 x 720 preview of the input picture; a press on
+// it marks a point, and Save hands the point, in pixels of the full
+// picture, to the main window's centre and centre fields.
+class Select_Center_window : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kPreviewWidth = 1280;
+    static constexpr int kPreviewHeight = 720;
+
+    explicit Select_Center_window(const QString &language);
+
+    // Loads the picture and remembers the main window. Returns a message for the
+    // user when the picture cannot be read, and an empty text otherwise.
+    QString add_image(const QString &imgPath, MyMainWindow *uiObject);
+    // Shows a decoded 8-bit BGR picture as the preview and takes its size.
+    void set_picture(const cv::Mat &picture);
+    void location_on_the_screen();
+    void getPos(QMouseEvent *event);
+
+    QString selected_lang;
+    QLabel *label = nullptr;
+    QPushButton *pushButton = nullptr;
+    QPixmap pixmap; // the preview, never painted on
+    vemora::Point position{100, 100};
+    QSize img_size{720, 480}; // width, then height
+    MyMainWindow *uiObject = nullptr;
+
+public slots:
+    void save();
+
+private:
+    QRect preview_rect() const;
+};

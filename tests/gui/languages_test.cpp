@@ -1,0 +1,170 @@
+// The caption switch: both caption sets over the whole table, the help
+// texts, which mouse buttons switch, and that nothing but captions changes.
+#include "window_test_support.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
+
+class LanguagesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void captions_followTheLanguageLabels_data();
+    void captions_followTheLanguageLabels();
+    void helpText_followsTheLanguageLabels();
+    void anyMouseButton_switches_data();
+    void anyMouseButton_switches();
+    void switching_changesCaptionsOnly();
+};
+
+namespace {
+
+QString caption_of(const MyMainWindow &window, const QString &name)
+{
+    return window.findChild<QWidget *>(name)->property("text").toString();
+}
+
+void press(MyMainWindow &window, const char *languageLabel, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mousePress(window.findChild<QLabel *>(languageLabel), button);
+}
+
+QString visible_text(const QString &html)
+{
+    return QTextDocumentFragment::fromHtml(html).toPlainText();
+}
+
+} // namespace
+
+void LanguagesTest::captions_followTheLanguageLabels_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("german");
+    const char *const rows[][3] = {
+        {"label", "VEMORA", "VEMORA"},
+        {"label_2", "Pixel Incrementor", "Wachstum"},
+        {"label_4", "Square Size of Detail Area", "Größe des Zentrums"},
+        {"label_5", "Select Center of Detail Area", "Wähle das Zentrum"},
+        {"label_3", "Select image", "Wähle ein Bild"},
+        {"label_6", "Colouring", "Färbung"},
+        {"radio_most_frequent", "Most Frequently", "Häufigste"},
+        {"radio_random", "Random", "Zufällige"},
+        {"radio_average", "Average", "Berechnen"},
+        {"btn_convert", "Convert", "Umwandeln"},
+        {"btn_browse", "Browse", "Stöbern"},
+        {"btn_select_center", "Click To select", "Auswählen"},
+        {"label_netGen", "Net Generated", "Netz generiert"},
+        {"label_colorGen", "Color Generated", "Farbe generiert"},
+        {"label_7", "Growth", "Wachstum"},
+        {"radio_growth_exponential", "Exponential", "Exponentiell"},
+        {"radio_growth_linear", "Linear", "Linear"},
+        {"label_8", "Resolution of the first row", "Auflösung der ersten Reihe"},
+        {"label_9", ".. or type it manually here", "...oder manuelle Eingabe"},
+        {"label_10", "x", "x"},
+        {"label_11", "y", "y"},
+        {"label_14", "Click to show result after conversion", "Nach der Umwandlung anzeigen"},
+        {"checkBox_show_result", "Show Result", "Zeige Ergebnis"},
+        {"label_15", "Save Converted files to directory", "Speichern unter"},
+        {"btn_browse_output", "Browse", "Stöbern"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row[0]) << QString(row[0]) << QString::fromUtf8(row[1]) << QString::fromUtf8(row[2]);
+}
+
+void LanguagesTest::captions_followTheLanguageLabels()
+{
+    QFETCH(QString, widget);
+    QFETCH(QString, english);
+    QFETCH(QString, german);
+    MyMainWindow window;
+    QCOMPARE(caption_of(window, widget), english); // the form starts out in English
+
+    press(window, "label_lang_german");
+    QCOMPARE(caption_of(window, widget), german);
+    QCOMPARE(window.selected_language, QString("German"));
+
+    press(window, "label_lang_eng");
+    QCOMPARE(caption_of(window, widget), english);
+    QCOMPARE(window.selected_language, QString("English"));
+}
+
+void LanguagesTest::helpText_followsTheLanguageLabels()
+{
+    MyMainWindow window;
+    const auto *browser = window.findChild<QTextBrowser *>("textBrowser");
+    const QString atStart = browser->toPlainText();
+    const QString creator = caption_of(window, "label_creator");
+    const QString website = caption_of(window, "label_website");
+
+    press(window, "label_lang_german");
+    QVERIFY(browser->toPlainText().startsWith(QString::fromUtf8("Wie das Programm verwendet wird: \n1) Wähle, durch")));
+    QVERIFY(browser->toPlainText().contains(QString::fromUtf8("a) Linear \u2013 Die Quadrate")));
+    QCOMPARE(browser->toPlainText(), visible_text(window.text_how_to_use_german));
+    QCOMPARE(caption_of(window, "label_creator"), creator);
+    QCOMPARE(caption_of(window, "label_website"), website);
+
+    press(window, "label_lang_eng");
+    QCOMPARE(browser->toPlainText(), visible_text(window.text_how_to_use_eng));
+    QCOMPARE(browser->toPlainText(), atStart);
+    QVERIFY(browser->toPlainText().contains(QString::fromUtf8("upper ''Browse''-Button.")));
+    QVERIFY(browser->toPlainText().contains(QString::fromUtf8("a) Linear \u2013 The pixels")));
+    QVERIFY(window.text_how_to_use_eng.startsWith("<b>How to use the program: </b><br><b>1)</b> Select"));
+    QVERIFY(window.text_how_to_use_eng.endsWith("the results will be created."));
+    QVERIFY(window.text_how_to_use_german.endsWith(QString::fromUtf8("zeigen den Fortschritt an.")));
+}
+
+void LanguagesTest::anyMouseButton_switches_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void LanguagesTest::anyMouseButton_switches()
+{
+    QFETCH(Qt::MouseButton, button);
+    MyMainWindow window;
+    press(window, "label_lang_german", button);
+    QCOMPARE(window.selected_language, QString("German"));
+    QCOMPARE(caption_of(window, "btn_convert"), QString("Umwandeln"));
+    press(window, "label_lang_eng", button);
+    QCOMPARE(window.selected_language, QString("English"));
+    QCOMPARE(caption_of(window, "btn_convert"), QString("Convert"));
+}
+
+void LanguagesTest::switching_changesCaptionsOnly()
+{
+    MyMainWindow window;
+    fill_form(window, {"in.png", "12", "34", "10", "1.5", "3"});
+    QTest::mouseClick(window.findChild<QRadioButton *>("radio_average"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QRadioButton *>("radio_growth_linear"), Qt::LeftButton);
+    window.findChild<QCheckBox *>("checkBox_show_result")->setChecked(true);
+    window.findChild<QProgressBar *>("progressBar_net_gen")->setValue(40);
+    const QString germanLabel = caption_of(window, "label_lang_german");
+    const QString englishLabel = caption_of(window, "label_lang_eng");
+
+    for (const char *label : {"label_lang_german", "label_lang_eng"}) {
+        press(window, label);
+        QCOMPARE(field(window, "textEdit_select_img")->toPlainText(), QString("in.png"));
+        QCOMPARE(field(window, "textEdit_select_center_y")->toPlainText(), QString("34"));
+        QCOMPARE(field(window, "textEdit_resol_first_row")->toPlainText(), QString("3"));
+        QVERIFY(window.findChild<QRadioButton *>("radio_average")->isChecked());
+        QVERIFY(window.findChild<QRadioButton *>("radio_growth_linear")->isChecked());
+        QVERIFY(window.findChild<QCheckBox *>("checkBox_show_result")->isChecked());
+        QCOMPARE(window.findChild<QProgressBar *>("progressBar_net_gen")->value(), 40);
+        QCOMPARE(window.color_selection_type, QString("Average"));
+        QCOMPARE(window.growth_type, QString("Linear"));
+        QCOMPARE(caption_of(window, "label_lang_german"), germanLabel);
+        QCOMPARE(caption_of(window, "label_lang_eng"), englishLabel);
+    }
+}
+
+QTEST_MAIN(LanguagesTest)
+#include "languages_test.moc"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/main_window.h"
+
+#include <QStringList>
+#include <QTextEdit>
+
+// Collects the messages the window would show in "Info" boxes, so a test
+// reads them without anyone clicking OK.
+struct MessageLog {
+    explicit MessageLog(MyMainWindow &window)
+    {
+        window.message_sink = [this](const QString &text) { messages << text; };
+    }
+    QStringList messages;
+};
+
+inline QTextEdit *field(const MyMainWindow &window, const char *name)
+{
+    return window.findChild<QTextEdit *>(name);
+}
+
+// The parameter fields of the form, as a user types them.
+struct FormInput {
+    QString image;
+    QString x;
+    QString y;
+    QString detail;
+    QString increment;
+    QString firstRow;
+};
+
+inline void fill_form(MyMainWindow &window, const FormInput &input)
+{
+    field(window, "textEdit_select_img")->setPlainText(input.image);
+    field(window, "textEdit_select_center_x")->setPlainText(input.x);
+    field(window, "textEdit_select_center_y")->setPlainText(input.y);
+    field(window, "textEdit_sq_size")->setPlainText(input.detail);
+    field(window, "textEdit_pixel_incrementor")->setPlainText(input.increment);
+    field(window, "textEdit_resol_first_row")->setPlainText(input.firstRow);
+}
+
+Q_DECLARE_METATYPE(FormInput)
+Q_DECLARE_METATYPE(Qt::MouseButton)
