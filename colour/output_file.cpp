@@ -3,6 +3,9 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <cerrno>
+#include <cstring>
+
 namespace vemora {
 
 struct OutputFile::Impl {
@@ -23,8 +26,13 @@ OutputFile::~OutputFile() = default; // an uncommitted QSaveFile removes its tem
 void OutputFile::write(const char *data, std::size_t size)
 {
     const qint64 wanted = static_cast<qint64>(size);
-    if (impl_->file.write(data, wanted) != wanted)
-        fail(impl_->file.errorString().toStdString());
+    errno = 0;
+    if (impl_->file.write(data, wanted) != wanted) {
+        // QSaveFile reports a failed write of a large block only as
+        // "Unknown error"; the system's own reason is more use to a user.
+        const int systemError = errno;
+        fail(systemError != 0 ? std::strerror(systemError) : impl_->file.errorString().toStdString());
+    }
 }
 
 void OutputFile::commit()

@@ -35,3 +35,14 @@ status=$?
 grep -q "cannot be written to" "$work/err" || fail "read-only: no message: $(cat "$work/err")"
 [ "$(cd "$work/disk/out" && md5sum *)" = "$before" ] || fail "read-only: earlier outputs changed"
 echo "read-only: $(cat "$work/err")"
+
+# Room for the net PNG but not for the SVG that follows it.
+mount -o remount,rw "$work/disk" || fail "remount read-write"
+rm -rf "$work/disk/out" && mkdir "$work/disk/out"
+dd if=/dev/zero of="$work/disk/filler" bs=1k count=980 2>/dev/null
+"$convert" --quiet --detail 14 --output-dir "$work/disk/out" "$work/photo.png" 2>"$work/err"
+status=$?
+[ $status -eq 1 ] || fail "full during the SVG: exit status $status"
+grep -q "photo_output.svg\": No space left on device" "$work/err" || fail "full during the SVG: $(cat "$work/err")"
+[ "$(ls -A "$work/disk/out")" = "photo_net.png" ] || fail "full during the SVG: leftovers: $(ls -A "$work/disk/out")"
+echo "full during the SVG: $(cat "$work/err")"
