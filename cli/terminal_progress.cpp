@@ -10,9 +10,9 @@ TerminalProgress::TerminalProgress(std::FILE *out, std::string name)
 
 void TerminalProgress::set_net_progress(int value)
 {
-    // The net stage reports ring numbers while it runs and 100 once done.
-    netDone_ = value == 100 && !lastShown_.empty();
-    show(netDone_ ? "net done" : "net: row " + std::to_string(value + 1));
+    // The net stage reports 0-based ring numbers while it runs and 100 once
+    // it is done; 100 of a net with more rings only shows for a moment.
+    show(value == 100 ? "net done" : "net: row " + std::to_string(value + 1));
 }
 
 void TerminalProgress::set_color_progress(int value)

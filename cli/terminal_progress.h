@@ -25,7 +25,6 @@ private:
     std::FILE *out_;
     std::string name_;
     std::string lastShown_;
-    bool netDone_ = false;
 };
 
 } // namespace vemora
