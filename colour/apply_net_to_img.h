@@ -36,13 +36,15 @@ public:
     std::string fixed_copy_path = "Output/Output_color.png";
     // Makes "Random" reproducible; without it every run draws afresh.
     std::optional<std::uint64_t> random_seed;
+    // Threads that colour the blocks; the mosaic is the same for any number.
+    unsigned colour_threads = 2;
 
     // Returns the colour output. Writes the mosaic SVG document and the fixed
     // copy; throws OutputError when either cannot be written.
     cv::Mat apply_color_to_net(HostWindow &uiObject);
 
-    // The colour output encoded as PNG, kept after the fixed copy was written
-    // so the same bytes can go to the output folder without encoding twice.
+    // The colour output encoded as PNG, kept so the same bytes can go to the
+    // output folder without encoding twice.
     const std::vector<unsigned char> &encoded_color_output() const { return encodedColorOutput_; }
 
 private:

@@ -7,46 +7,37 @@ namespace vemora {
 namespace {
 
 // At most 2^24 colours exist, so the table never needs more than 2^25 slots.
-constexpr std::size_t kMaxTableSize = std::size_t{1} << 25;
-
-std::size_t slot_of(PackedColor color, std::size_t mask)
-{
-    return (static_cast<std::size_t>(color) * 0x9E3779B1u) & mask;
-}
+constexpr int kMaxTableBits = 25;
+// No packed colour uses the top byte, so this key marks an empty slot.
+constexpr PackedColor kEmpty = 0xFFFFFFFFu;
 
 } // namespace
 
 void ColourList::prepare_table(std::size_t pixels)
 {
-    std::size_t wanted = 16;
-    while (wanted < 2 * pixels && wanted < kMaxTableSize)
-        wanted *= 2;
-    if (wanted > keys_.size()) {
-        keys_.assign(wanted, 0);
-        slots_.assign(wanted, 0);
-        stamps_.assign(wanted, 0);
-        generation_ = 0;
-    }
-    mask_ = keys_.size() - 1;
-    if (++generation_ == 0) { // wrapped: every stamp would look live
-        std::fill(stamps_.begin(), stamps_.end(), 0);
-        generation_ = 1;
-    }
+    int bits = 4;
+    while ((std::size_t{1} << bits) < 2 * pixels && bits < kMaxTableBits)
+        ++bits;
+    const std::size_t size = std::size_t{1} << bits;
+    if (size > table_.size())
+        table_.resize(size);
+    std::fill_n(table_.begin(), size, Slot{kEmpty, 0});
+    mask_ = size - 1;
+    shift_ = 64 - bits;
 }
 
 void ColourList::add(PackedColor color, std::uint32_t count)
 {
-    std::size_t slot = slot_of(color, mask_);
-    while (stamps_[slot] == generation_) {
-        if (keys_[slot] == color) {
-            entries_[slots_[slot]].count += count;
+    // Fibonacci hashing: the top bits of the product mix every channel.
+    std::size_t slot = static_cast<std::size_t>((std::uint64_t{color} * 0x9E3779B97F4A7C15ull) >> shift_);
+    while (table_[slot].key != kEmpty) {
+        if (table_[slot].key == color) {
+            entries_[table_[slot].entry].count += count;
             return;
         }
         slot = (slot + 1) & mask_;
     }
-    stamps_[slot] = generation_;
-    keys_[slot] = color;
-    slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+    table_[slot] = {color, static_cast<std::uint32_t>(entries_.size())};
     entries_.push_back({color, count});
 }
 

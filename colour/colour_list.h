@@ -27,8 +27,9 @@ struct ColourEntry {
 
 // The distinct colours of one block with their pixel counts, listed in the
 // order in which each colour first appears, row by row. One list is reused
-// for every block, so its table is allocated once and never cleared: a
-// generation stamp tells the current block's slots from stale ones.
+// for every block: its open-addressing table keeps its memory, and a block
+// uses and clears only a prefix sized to its pixel count, so small blocks
+// stay in cache however large an earlier block was.
 class ColourList {
 public:
     // Fills the list from the pixels of an 8-bit BGR picture under the block
@@ -42,15 +43,19 @@ public:
     PackedColor most_frequent() const;
 
 private:
+    // Key and entry index side by side: one probe touches one cache line.
+    struct Slot {
+        PackedColor key;
+        std::uint32_t entry; // index into entries_
+    };
+
     void prepare_table(std::size_t pixels);
     void add(PackedColor color, std::uint32_t count);
 
     std::vector<ColourEntry> entries_;
-    std::vector<PackedColor> keys_;
-    std::vector<std::uint32_t> slots_;  // index into entries_
-    std::vector<std::uint32_t> stamps_; // slot is live when equal to generation_
-    std::uint32_t generation_ = 0;
+    std::vector<Slot> table_;
     std::size_t mask_ = 0;
+    int shift_ = 64;
 };
 
 // Channel means over the block, each truncated toward zero.

@@ -1,6 +1,7 @@
 #include "net/net_generator.h"
 
 #include "net/host_window.h"
+#include "net/large_picture.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -61,7 +62,7 @@ Net::Net(ImageSize size_)
 
 void Net::createNet(HostWindow &uiObject)
 {
-    netImg = cv::Mat::zeros(size.height, size.width, CV_8UC1);
+    netImg = make_zeroed_picture(size.height, size.width, CV_8UC1);
     create_detail_area_center();
     generate_rect_layers(uiObject);
 }
