@@ -7,12 +7,14 @@
 # Builds a Release tree in build-bench, draws the workload pictures once
 # (kept in build-bench/workloads) and adds one 4096 x 4096 WebP from
 # gnome-backgrounds when it is installed (BENCH_GNOME=all takes every one,
-# BENCH_GNOME=none none). BENCH_ONLY=W1 runs only the rows whose name starts so.
+# BENCH_GNOME=none none). BENCH_ONLY=W1 runs only the rows whose name starts so;
+# BENCH_CONVERT=path times another vemora-convert (an older build, say).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench
 runs=${1:-5}
 work=$build/workloads
+convert=${BENCH_CONVERT:-$build/cli/vemora-convert}
 out=$build/bench-out
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMORA_BUILD_BENCH=ON \
@@ -70,7 +72,7 @@ for row in "${workloads[@]}"; do
   conv_t=() conv_m=() floor_t=() floor_m=()
   for ((i = 0; i < runs; i++)); do
     # shellcheck disable=SC2086 # the options are words
-    read -r t m < <(timed "$build/cli/vemora-convert" --quiet --output-dir "$out" --mode "$mode" $options "$input")
+    read -r t m < <(timed "$convert" --quiet --output-dir "$out" --mode "$mode" $options "$input")
     conv_t+=("$t") conv_m+=("$m")
     read -r t m < <(timed "$build/bench/vemora-floor" "$input" "$out")
     floor_t+=("$t") floor_m+=("$m")

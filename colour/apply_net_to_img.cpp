@@ -45,39 +45,44 @@ vemoraImageGenerator::vemoraImageGenerator(const cv::Mat &inputImg_, const Net &
 {
 }
 
-// The raster is finished first, blocks coloured on every thread; its PNG is
-// then encoded on a second thread while this one writes the SVG and reports
-// progress layer by layer, so the slowest two jobs overlap.
+void vemoraImageGenerator::paint_blocks()
+{
+    colorOutput_ = make_zeroed_picture(inputImg_bgr.rows, inputImg_bgr.cols, CV_8UC3);
+    colorOutput_.setTo(cv::Scalar(255, 255, 255));
+    const LayerTable &table = netGeneratorObj.rect_layer_info;
+    const std::uint64_t seed = random_seed ? *random_seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+    colours_ = colour_blocks(inputImg, table, type_color_application, seed, colorOutput_, colour_threads);
+    if (!table.empty()) {
+        const cv::Rect detail = detail_rect(inputImg_bgr, table[0].rect_list.front());
+        if (!detail.empty())
+            inputImg_bgr(detail).copyTo(colorOutput_(detail));
+    }
+    encoding_ = std::async(std::launch::async, [picture = colorOutput_] { return encode_png(picture); });
+    painted_ = true;
+}
+
+// The raster is finished first, so its PNG encodes on a second thread while
+// this one writes the SVG and reports progress layer by layer.
 cv::Mat vemoraImageGenerator::apply_color_to_net(HostWindow &uiObject)
 {
-    const int h = inputImg_bgr.rows;
-    const int w = inputImg_bgr.cols;
-    cv::Mat colorOutput = make_zeroed_picture(h, w, CV_8UC3);
-    colorOutput.setTo(cv::Scalar(255, 255, 255));
-
     const LayerTable &table = netGeneratorObj.rect_layer_info;
     const std::size_t n = table.size();
 
     OutputFile svgFile(svg_path_for(output_dir, input_filename_wo_ext));
-    MosaicSvg svg(w, h, [&svgFile](const char *data, std::size_t size) { svgFile.write(data, size); });
+    MosaicSvg svg(inputImg_bgr.cols, inputImg_bgr.rows,
+                  [&svgFile](const char *data, std::size_t size) { svgFile.write(data, size); });
     svg.add_group("shapes", "red");
-
-    const std::uint64_t seed = random_seed ? *random_seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
-    const std::vector<BlockColour> colours =
-        colour_blocks(inputImg, table, type_color_application, seed, colorOutput, colour_threads);
-    const cv::Rect detail = n > 0 ? detail_rect(inputImg_bgr, table[0].rect_list.front()) : cv::Rect();
-    if (!detail.empty())
-        inputImg_bgr(detail).copyTo(colorOutput(detail));
-    std::future<std::vector<unsigned char>> encoded =
-        std::async(std::launch::async, [&colorOutput] { return encode_png(colorOutput); });
+    if (!painted_)
+        paint_blocks();
+    painted_ = false; // a further call paints afresh
 
     std::size_t blockNumber = 0;
     for (std::size_t k = 0; k < n; ++k) {
         if (k == 0) {
-            append_detail_pixels(inputImg_bgr, detail, svg);
+            append_detail_pixels(inputImg_bgr, detail_rect(inputImg_bgr, table[0].rect_list.front()), svg);
         } else {
             for (const RectPair &block : table[k].rect_list)
-                append_block(block, colours[blockNumber++].color, svg);
+                append_block(block, colours_[blockNumber++].color, svg);
         }
         percent_layers_done = static_cast<double>(k) / static_cast<double>(n) * 100.0;
         uiObject.set_color_progress(truncate_to_int(percent_layers_done));
@@ -87,12 +92,12 @@ cv::Mat vemoraImageGenerator::apply_color_to_net(HostWindow &uiObject)
     svgFile.commit();
 
     if (uiObject.show_result())
-        display_img("colorOutput", colorOutput);
+        display_img("colorOutput", colorOutput_);
 
-    encodedColorOutput_ = encoded.get();
+    encodedColorOutput_ = encoding_.get();
     if (!fixed_copy_path.empty())
         write_file_atomically(fixed_copy_path, encodedColorOutput_);
-    return colorOutput;
+    return colorOutput_;
 }
 
 std::string svg_path_for(const std::string &output_dir, const std::string &stem)

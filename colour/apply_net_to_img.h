@@ -1,10 +1,15 @@
 #pragma once
 
+#include "colour/block_colours.h"
+
 #include <opencv2/core/mat.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vemora {
@@ -36,8 +41,16 @@ public:
     std::string fixed_copy_path = "Output/Output_color.png";
     // Makes "Random" reproducible; without it every run draws afresh.
     std::optional<std::uint64_t> random_seed;
-    // Threads that colour the blocks; the mosaic is the same for any number.
-    unsigned colour_threads = 2;
+    // Threads that colour the blocks, one per core by default; the mosaic is
+    // the same for any number.
+    unsigned colour_threads = std::max(1u, std::thread::hardware_concurrency());
+
+    // Chooses every block's colour and paints the colour output on all
+    // threads, then starts encoding it on one. Writes no file and reports no
+    // progress, so a caller may run it before writing earlier outputs, which
+    // then overlap the encoding; apply_color_to_net runs it when the caller
+    // has not, with the fields as they are at that moment.
+    void paint_blocks();
 
     // Returns the colour output. Writes the mosaic SVG document and the fixed
     // copy; throws OutputError when either cannot be written.
@@ -49,6 +62,10 @@ public:
 
 private:
     std::vector<unsigned char> encodedColorOutput_;
+    cv::Mat colorOutput_;
+    std::vector<BlockColour> colours_; // blocks of layers 1 and up, in table order
+    std::future<std::vector<unsigned char>> encoding_;
+    bool painted_ = false;
 };
 
 std::string svg_path_for(const std::string &output_dir, const std::string &stem);

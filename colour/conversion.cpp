@@ -90,21 +90,25 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
         net.createNet(host);
         host.process_events();
         host.set_net_progress(100);
-        write_file_atomically(outcome.net_path, encode_png(net.netImg));
 
-        host.set_color_progress(0);
         vemoraImageGenerator generator(image, net);
         generator.output_dir = request.output_dir;
         generator.input_filename_wo_ext = stem;
         generator.type_color_application = request.color_mode;
         generator.fixed_copy_path = request.fixed_copy_path;
         generator.random_seed = request.seed;
-        const cv::Mat colorOutput = generator.apply_color_to_net(host);
+        // Painting writes nothing; the colour PNG then encodes on one core
+        // while the net PNG encodes on the other, and the files still appear
+        // in their order.
+        generator.paint_blocks();
+        write_file_atomically(outcome.net_path, encode_png(net.netImg));
+
+        host.set_color_progress(0);
+        generator.apply_color_to_net(host);
         host.process_events();
         host.set_color_progress(100);
 
-        const bool encoded = !generator.encoded_color_output().empty();
-        write_file_atomically(outcome.color_path, encoded ? generator.encoded_color_output() : encode_png(colorOutput));
+        write_file_atomically(outcome.color_path, generator.encoded_color_output());
     } catch (const OutputError &e) {
         outcome.error = e.what();
         return outcome;
