@@ -9,5 +9,5 @@ $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config \
   qtbase5-dev qttools5-dev libopencv-dev libgtest-dev libbenchmark-dev \
   clang libclang-rt-14-dev \
-  xvfb xauth \
+  xvfb xauth openbox xdotool imagemagick \
   time file

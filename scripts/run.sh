@@ -4,4 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-exec build/cli/vemora-convert --help
+# The window finds its logo beside the program and writes "Output" there.
+cd build/app
+exec ./vemora

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Takes the README's pictures under a virtual display, driving the window as
+# a user would: browse a picture it draws itself, pick the centre in the
+# picker, fill in the form, Convert. Writes docs/window.png,
+# docs/window-german.png, docs/centre-picker.png and docs/before-after.png.
+# Needs a build (BUILD_DIR, default build) and xvfb, openbox, xdotool, ImageMagick.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+BUILD=$(realpath "${BUILD_DIR:-build}")
+
+if [ "${1:-}" != --inside ]; then
+  exec xvfb-run -a -s "-screen 0 1920x1200x24" "$0" --inside
+fi
+
+work=$(mktemp -d)
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"; }
+trap cleanup EXIT
+
+# A sunset over hills: flat areas, a gradient and hard edges show the mosaic well.
+convert -size 1600x1000 gradient:'#ff9a5a-#2b3a8c' -rotate 180 \
+  -fill '#ffe27a' -draw "circle 1100,380 1100,500" \
+  -fill '#2e6b4f' -draw "ellipse 300,1000 700,420 180,360" \
+  -fill '#3f8a5f' -draw "ellipse 1300,1050 800,380 180,360" \
+  -fill '#1d4d6e' -draw "rectangle 0,850 1600,1000" \
+  -fill '#f5f0e6' -draw "polygon 520,820 560,700 600,820" \
+  -fill '#7a3b2e' -draw "rectangle 545,820 575,860" \
+  "$work/sunset.png"
+
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+cp -r resources/imgResources "$work/"
+(cd "$work" && exec "$BUILD/app/vemora") >"$work/vemora.log" 2>&1 &
+pids+=($!)
+
+main=$(xdotool search --sync --onlyvisible --name '^Vemora$' | head -1)
+sleep 1
+
+# Clicks at a point of the main window, given in the window's own coordinates.
+click() {
+  xdotool windowactivate --sync "$main" 2>/dev/null || true
+  xdotool mousemove --window "$main" "$1" "$2" click 1
+  sleep 0.4
+}
+type_into() { click "$1" "$2"; xdotool type --delay 20 "$3"; }
+widget_at() { # centre of a form widget, read from the window's layout
+  case $1 in
+    browse) echo "578 158" ;; select_center) echo "465 538" ;;
+    detail) echo "445 321" ;; first_row) echo "445 367" ;; increment) echo "445 447" ;;
+    average) echo "520 663" ;; convert) echo "343 775" ;;
+  esac
+}
+
+# Browse: the file dialog takes a typed path.
+click $(widget_at browse)
+dialog=$(xdotool search --sync --onlyvisible --name '^Open a file$' | head -1)
+xdotool windowactivate --sync "$dialog"
+xdotool type --delay 20 "$work/sunset.png"
+xdotool key Return
+sleep 1
+
+# The picker: press on the sun, keep a picture of it, Save.
+click $(widget_at select_center)
+sleep 1.5
+picker=$(xdotool search --onlyvisible --class vemora | while read -r id; do
+  [ "$id" != "$main" ] && echo "$id"; done | tail -1)
+margin=11 # the layout's margin around the preview
+xdotool mousemove --window "$picker" $((margin + 880)) $((margin + 274)) click 1
+sleep 0.5
+import -window "$picker" "$ROOT/docs/centre-picker.png"
+xdotool mousemove --window "$picker" $((margin + 640)) $((margin + 720 + 16)) click 1 # Save
+sleep 0.5
+
+type_into $(widget_at detail) 160
+type_into $(widget_at first_row) 8
+type_into $(widget_at increment) 1.15
+click $(widget_at average)
+click $(widget_at convert)
+
+for _ in $(seq 1 120); do
+  [ -f "$work/Output/sunset_color_output.png" ] && break
+  sleep 0.5
+done
+sleep 1
+import -window "$main" "$ROOT/docs/window.png"
+click 1024 51 # the "Deutsch" label
+import -window "$main" "$ROOT/docs/window-german.png"
+
+convert "$work/sunset.png" "$work/Output/sunset_color_output.png" -resize 800x500 \
+  -bordercolor white -border 10 +append "$ROOT/docs/before-after.png"
+echo "Wrote docs/window.png, docs/window-german.png, docs/centre-picker.png and docs/before-after.png"
