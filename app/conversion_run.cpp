@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <exception>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -84,7 +86,13 @@ void MyMainWindow::start_conversion()
                                           ui->textEdit_select_img, ui->textEdit_select_center_x,
                                           ui->textEdit_select_center_y, ui->textEdit_sq_size,
                                           ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row});
-        outcome = vemora::convert_picture(request, *this);
+        try {
+            outcome = vemora::convert_picture(request, *this);
+        } catch (const std::exception &e) {
+            // An exception leaving a slot would end the program with the
+            // user's settings; report it like any other refusal instead.
+            outcome.error = std::string("The conversion failed: ") + e.what();
+        }
     }
     if (!outcome.ok())
         showdialog(QString::fromStdString(outcome.error));

@@ -4,8 +4,8 @@
 #include "colour/picture_input.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QIcon>
+#include <QPixmap>
 #include <QStackedWidget>
 
 #include <cstdio>
@@ -13,12 +13,13 @@
 namespace {
 
 // The logo beside the program wins; the copy built in keeps the window
-// from going without an icon when the file is missing.
+// from going without an icon when that file is missing or unreadable.
 QIcon window_icon()
 {
-    const QString onDisk = "imgResources/Logo black on white.png";
-    QIcon icon(QFileInfo(onDisk).isFile() ? onDisk : QString(":/imgResources/Logo black on white.png"));
-    return icon;
+    QPixmap logo;
+    if (!logo.load("imgResources/Logo black on white.png"))
+        logo.load(":/imgResources/Logo black on white.png");
+    return QIcon(logo);
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "app/window_entry.h"
 #include "window_test_support.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,6 +24,7 @@ private slots:
     void formHoldsEveryWidgetUnderItsNameAndKind_data();
     void formHoldsEveryWidgetUnderItsNameAndKind();
     void startUp_settingsAgreeWithCheckedRadios();
+    void container_isFixedTitledAndHasIconWithOrWithoutLogoFile_data();
     void container_isFixedTitledAndHasIconWithOrWithoutLogoFile();
     void radios_storeTheCheckedChoice_data();
     void radios_storeTheCheckedChoice();
@@ -83,26 +86,43 @@ void MainWindowTest::startUp_settingsAgreeWithCheckedRadios()
     }
 }
 
+void MainWindowTest::container_isFixedTitledAndHasIconWithOrWithoutLogoFile_data()
+{
+    QTest::addColumn<QByteArray>("logoFile"); // empty: no file beside the program
+    QTest::addColumn<bool>("iconFromFile");
+    QByteArray redLogo;
+    QBuffer buffer(&redLogo);
+    QImage red(32, 32, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
+    QTest::newRow("logo beside the program") << redLogo << true;
+    QTest::newRow("no logo file") << QByteArray() << false;
+    QTest::newRow("logo file unreadable") << QByteArray("not a picture") << false;
+}
+
 void MainWindowTest::container_isFixedTitledAndHasIconWithOrWithoutLogoFile()
 {
-    const QString sourceLogo = QString(VEMORA_SOURCE_DIR) + "/resources/imgResources/Logo black on white.png";
-    for (const bool logoBeside : {true, false}) {
-        QTemporaryDir workDir;
-        QVERIFY(QDir::setCurrent(workDir.path()));
-        if (logoBeside) {
-            QVERIFY(QDir().mkdir("imgResources"));
-            QVERIFY(QFile::copy(sourceLogo, "imgResources/Logo black on white.png"));
-        }
-        QStackedWidget container;
-        set_up_container(container, new MyMainWindow);
-        container.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&container));
-        QCOMPARE(container.size(), QSize(1100, 1080));
-        QCOMPARE(container.minimumSize(), container.maximumSize());
-        QCOMPARE(container.windowTitle(), QString("Vemora"));
-        QVERIFY2(!container.windowIcon().pixmap(32).isNull(), logoBeside ? "logo beside" : "built-in logo");
-        QCOMPARE(container.count(), 1);
+    QFETCH(QByteArray, logoFile);
+    QFETCH(bool, iconFromFile);
+    QTemporaryDir workDir;
+    QVERIFY(QDir::setCurrent(workDir.path()));
+    if (!logoFile.isEmpty()) {
+        QVERIFY(QDir().mkdir("imgResources"));
+        QFile logo("imgResources/Logo black on white.png");
+        QVERIFY(logo.open(QIODevice::WriteOnly) && logo.write(logoFile) == logoFile.size());
     }
+
+    QStackedWidget container;
+    set_up_container(container, new MyMainWindow);
+    container.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&container));
+    QCOMPARE(container.size(), QSize(1100, 1080));
+    QCOMPARE(container.minimumSize(), container.maximumSize());
+    QCOMPARE(container.windowTitle(), QString("Vemora"));
+    QCOMPARE(container.count(), 1);
+    const QImage icon = container.windowIcon().pixmap(32).toImage();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(QColor(icon.pixel(16, 16)) == QColor(Qt::red), iconFromFile);
 }
 
 void MainWindowTest::radios_storeTheCheckedChoice_data()
