@@ -61,7 +61,7 @@ void BM_ColourList(benchmark::State &state)
     state.counters["colours"] = static_cast<double>(list.entries().size());
     set_pixels_processed(state, side);
 }
-BENCHMARK(BM_ColourList)->Arg(4)->Arg(16)->Arg(64)->Arg(256);
+BENCHMARK(BM_ColourList)->Arg(4)->Arg(16)->Arg(64)->Arg(100)->Arg(256);
 
 // One block's channel means, as Average takes them.
 void BM_AverageColour(benchmark::State &state)

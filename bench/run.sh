@@ -8,13 +8,16 @@
 # (kept in build-bench/workloads) and adds one 4096 x 4096 WebP from
 # gnome-backgrounds when it is installed (BENCH_GNOME=all takes every one,
 # BENCH_GNOME=none none). BENCH_ONLY=W1 runs only the rows whose name starts so;
-# BENCH_CONVERT=path times another vemora-convert (an older build, say).
+# BENCH_CONVERT=path times another vemora-convert instead; BENCH_BASELINE=path
+# times one more in the same alternation (an older build, say) and adds its
+# median and ratio as the last two columns.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench
 runs=${1:-5}
 work=$build/workloads
 convert=${BENCH_CONVERT:-$build/cli/vemora-convert}
+baseline=${BENCH_BASELINE:-}
 out=$build/bench-out
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMORA_BUILD_BENCH=ON \
@@ -65,17 +68,24 @@ timed() {
 }
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-printf '%-12s %-8s %6s %8s %8s %6s %8s %8s %6s %6s %9s %8s\n' workload mode Mpx convert_s floor_s ratio conv_MB floor_MB memx B/px svg_MB svg_MB/s
+printf '%-12s %-8s %6s %8s %8s %6s %8s %8s %6s %6s %9s %8s' workload mode Mpx convert_s floor_s ratio conv_MB floor_MB memx B/px svg_MB svg_MB/s
+[ -n "$baseline" ] && printf ' %8s %6s' base_s b_ratio
+echo
 for row in "${workloads[@]}"; do
   IFS='|' read -r name input mode options <<<"$row"
   case "$name" in "${BENCH_ONLY:-}"*) ;; *) continue ;; esac
-  conv_t=() conv_m=() floor_t=() floor_m=()
+  conv_t=() conv_m=() floor_t=() floor_m=() base_t=()
   for ((i = 0; i < runs; i++)); do
     # shellcheck disable=SC2086 # the options are words
     read -r t m < <(timed "$convert" --quiet --output-dir "$out" --mode "$mode" $options "$input")
     conv_t+=("$t") conv_m+=("$m")
     read -r t m < <(timed "$build/bench/vemora-floor" "$input" "$out")
     floor_t+=("$t") floor_m+=("$m")
+    if [ -n "$baseline" ]; then
+      # shellcheck disable=SC2086
+      read -r t m < <(timed "$baseline" --quiet --output-dir "$out" --mode "$mode" $options "$input")
+      base_t+=("$t")
+    fi
   done
   stem=$(basename "${input%.*}")
   # shellcheck disable=SC2086
@@ -83,8 +93,12 @@ for row in "${workloads[@]}"; do
   pixels=$(("$(file -b "$out/${stem}_net.png" | sed -E 's/.* ([0-9]+) x ([0-9]+),.*/\1 * \2/')"))
   ct=$(printf '%s\n' "${conv_t[@]}" | median) ft=$(printf '%s\n' "${floor_t[@]}" | median)
   cm=$(printf '%s\n' "${conv_m[@]}" | median) fm=$(printf '%s\n' "${floor_m[@]}" | median)
-  awk -v n="$name" -v mo="$mode" -v px="$pixels" -v ct="$ct" -v ft="$ft" -v cm="$cm" -v fm="$fm" \
+  bt=0
+  [ -n "$baseline" ] && bt=$(printf '%s\n' "${base_t[@]}" | median)
+  awk -v n="$name" -v bt="$bt" -v mo="$mode" -v px="$pixels" -v ct="$ct" -v ft="$ft" -v cm="$cm" -v fm="$fm" \
       -v sb="$svg_bytes" -v ss="$svg_s" 'BEGIN {
-    printf "%-12s %-8s %6.1f %8.2f %8.2f %6.2f %8.0f %8.0f %6.2f %6.2f %9.1f %8.0f\n",
-      n, mo, px / 1e6, ct, ft, ct / ft, cm / 1024, fm / 1024, cm / fm, cm * 1024 / px, sb / 1e6, sb / 1e6 / ss }'
+    printf "%-12s %-8s %6.1f %8.2f %8.2f %6.2f %8.0f %8.0f %6.2f %6.2f %9.1f %8.0f",
+      n, mo, px / 1e6, ct, ft, ct / ft, cm / 1024, fm / 1024, cm / fm, cm * 1024 / px, sb / 1e6, sb / 1e6 / ss
+    if (bt > 0) printf " %8.2f %6.2f", bt, bt / ft
+    printf "\n" }'
 done
