@@ -3,7 +3,7 @@
 #include "app/run_guard.h"
 #include "colour/conversion.h"
 #include "net/net_parameters.h"
-#include "ui_dashboard.h"
+#include "app/ui_dashboard.h"
 
 #include <QDir>
 #include <QFileInfo>

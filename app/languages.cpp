@@ -1,6 +1,6 @@
 #include "app/captions.h"
 #include "app/main_window.h"
-#include "ui_dashboard.h"
+#include "app/ui_dashboard.h"
 
 #include <QCoreApplication>
 #include <QVariant>

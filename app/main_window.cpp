@@ -3,7 +3,7 @@
 #include "app/captions.h"
 #include "app/press_router.h"
 #include "picker/otherClass.h"
-#include "ui_dashboard.h"
+#include "app/ui_dashboard.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>

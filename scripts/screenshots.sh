@@ -45,11 +45,11 @@ click() {
   sleep 0.4
 }
 type_into() { click "$1" "$2"; xdotool type --delay 20 "$3"; }
-widget_at() { # centre of a form widget, read from the window's layout
+widget_at() { # centre of a form widget, measured on docs/window.png
   case $1 in
-    browse) echo "578 158" ;; select_center) echo "465 538" ;;
-    detail) echo "445 321" ;; first_row) echo "445 367" ;; increment) echo "445 447" ;;
-    average) echo "520 663" ;; convert) echo "343 775" ;;
+    browse) echo "560 158" ;; select_center) echo "457 554" ;;
+    detail) echo "437 331" ;; first_row) echo "437 377" ;; increment) echo "437 453" ;;
+    average) echo "540 692" ;; convert) echo "335 805" ;; german) echo "1024 51" ;;
   esac
 }
 
@@ -85,7 +85,7 @@ for _ in $(seq 1 120); do
 done
 sleep 1
 import -window "$main" "$ROOT/docs/window.png"
-click 1024 51 # the "Deutsch" label
+click $(widget_at german)
 import -window "$main" "$ROOT/docs/window-german.png"
 
 convert "$work/sunset.png" "$work/Output/sunset_color_output.png" -resize 800x500 \
