@@ -51,12 +51,8 @@ bool MyMainWindow::validate_inputs()
     return true;
 }
 
-void MyMainWindow::start_conversion()
+vemora::ConversionRequest MyMainWindow::request_from_form()
 {
-    if (converting || !validate_inputs())
-        return;
-    QDir().mkdir("Output");
-
     center = {*vemora::parse_all_digits(text_of(ui->textEdit_select_center_x)),
               *vemora::parse_all_digits(text_of(ui->textEdit_select_center_y))};
     det_area_size = *vemora::parse_all_digits(text_of(ui->textEdit_sq_size));
@@ -76,16 +72,28 @@ void MyMainWindow::start_conversion()
     request.net.layer_to_put = layer_to_put;
     request.color_mode = color_selection_type.toStdString();
     request.fixed_copy_path = "Output/Output_color.png";
+    return request;
+}
+
+std::vector<QWidget *> MyMainWindow::run_changing_controls() const
+{
+    return {ui->btn_convert, ui->btn_browse, ui->btn_browse_output, ui->btn_select_center,
+            ui->radio_most_frequent, ui->radio_random, ui->radio_average, ui->radio_growth_linear,
+            ui->radio_growth_exponential, ui->checkBox_show_result, ui->textEdit_select_img,
+            ui->textEdit_select_center_x, ui->textEdit_select_center_y, ui->textEdit_sq_size,
+            ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row};
+}
+
+void MyMainWindow::start_conversion()
+{
+    if (converting || !validate_inputs())
+        return;
+    QDir().mkdir("Output");
+    const vemora::ConversionRequest request = request_from_form();
 
     vemora::ConversionOutcome outcome;
     {
-        const RunGuard guard(converting, {ui->btn_convert, ui->btn_browse, ui->btn_browse_output,
-                                          ui->btn_select_center, ui->radio_most_frequent, ui->radio_random,
-                                          ui->radio_average, ui->radio_growth_linear,
-                                          ui->radio_growth_exponential, ui->checkBox_show_result,
-                                          ui->textEdit_select_img, ui->textEdit_select_center_x,
-                                          ui->textEdit_select_center_y, ui->textEdit_sq_size,
-                                          ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row});
+        const RunGuard guard(converting, run_changing_controls());
         try {
             outcome = vemora::convert_picture(request, *this);
         } catch (const std::exception &e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/geometry.h"
+#include "colour/conversion.h"
 #include "net/host_window.h"
 
 #include <QMainWindow>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QMouseEvent;
@@ -74,6 +76,9 @@ public slots:
 
 private:
     void wire_controls();
+    // Reads the parameter fields into the window's fields and the request.
+    vemora::ConversionRequest request_from_form();
+    std::vector<QWidget *> run_changing_controls() const;
     void apply_captions(bool german);
     QWidget *caption_widget(const char *objectName) const;
 

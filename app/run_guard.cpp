@@ -1,6 +1,6 @@
 #include "app/run_guard.h"
 
-RunGuard::RunGuard(bool &running, std::initializer_list<QWidget *> controls)
+RunGuard::RunGuard(bool &running, const std::vector<QWidget *> &controls)
     : runningFlag(running)
 {
     runningFlag = true;

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <initializer_list>
 #include <vector>
 
 // Disables the controls that could start or change a conversion while one
@@ -11,7 +10,7 @@
 // run inside the first. The controls come back when the guard ends.
 class RunGuard {
 public:
-    RunGuard(bool &running, std::initializer_list<QWidget *> controls);
+    RunGuard(bool &running, const std::vector<QWidget *> &controls);
     ~RunGuard();
     RunGuard(const RunGuard &) = delete;
     RunGuard &operator=(const RunGuard &) = delete;
