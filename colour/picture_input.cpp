@@ -95,27 +95,16 @@ void install_pixel_ceiling(std::int64_t pixels)
     });
 }
 
-DecodedPicture decode_picture(const std::string &path)
-{
-    if (std::string problem = file_problem(path); !problem.empty())
-        return {{}, problem};
-    std::vector<unsigned char> bytes;
-    if (!read_whole_file(path, bytes))
-        return {{}, "The file " + quoted(path) + " could not be opened for reading."};
-    return decode_picture_bytes(bytes, path);
-}
+namespace {
 
-DecodedPicture decode_picture_bytes(const std::vector<unsigned char> &bytes, const std::string &path)
+// Runs one decode, turning the decoders' refusals into messages.
+template <typename Decode>
+DecodedPicture decode_with(const std::string &path, Decode decode)
 {
     install_pixel_ceiling();
-    if (bytes.empty())
-        return {{}, "The file " + quoted(path) + " is empty."};
-    if (is_cut_off_jpeg(bytes))
-        return {{}, "The JPEG picture " + quoted(path) + " is cut off: its end is missing."};
-
     DecodedPicture result;
     try {
-        result.image = cv::imdecode(bytes, cv::IMREAD_COLOR);
+        result.image = decode();
     } catch (const cv::Exception &e) {
         // The decoders throw when the header names more pixels than the ceiling.
         if (e.err.find("CV_IO_MAX_IMAGE_PIXELS") != std::string::npos)
@@ -126,6 +115,48 @@ DecodedPicture decode_picture_bytes(const std::vector<unsigned char> &bytes, con
     if (result.image.empty())
         result.error = unreadable(path);
     return result;
+}
+
+bool starts_like_jpeg(std::ifstream &in)
+{
+    unsigned char magic[2] = {0, 0};
+    in.read(reinterpret_cast<char *>(magic), 2);
+    return in.gcount() == 2 && magic[0] == 0xFF && magic[1] == 0xD8;
+}
+
+} // namespace
+
+DecodedPicture decode_picture(const std::string &path)
+{
+    if (std::string problem = file_problem(path); !problem.empty())
+        return {{}, problem};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return {{}, "The file " + quoted(path) + " could not be opened for reading."};
+    if (in.tellg() == 0)
+        return {{}, "The file " + quoted(path) + " is empty."};
+    in.seekg(0);
+
+    // Only a JPEG needs its bytes checked before decoding; every other kind
+    // is decoded straight from the file, without a copy in memory.
+    if (starts_like_jpeg(in)) {
+        in.close();
+        std::vector<unsigned char> bytes;
+        if (!read_whole_file(path, bytes))
+            return {{}, "The file " + quoted(path) + " could not be opened for reading."};
+        return decode_picture_bytes(bytes, path);
+    }
+    in.close();
+    return decode_with(path, [&path] { return cv::imread(path, cv::IMREAD_COLOR); });
+}
+
+DecodedPicture decode_picture_bytes(const std::vector<unsigned char> &bytes, const std::string &path)
+{
+    if (bytes.empty())
+        return {{}, "The file " + quoted(path) + " is empty."};
+    if (is_cut_off_jpeg(bytes))
+        return {{}, "The JPEG picture " + quoted(path) + " is cut off: its end is missing."};
+    return decode_with(path, [&bytes] { return cv::imdecode(bytes, cv::IMREAD_COLOR); });
 }
 
 std::string file_stem(const std::string &path)
