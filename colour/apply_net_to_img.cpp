@@ -51,12 +51,12 @@ void vemoraImageGenerator::paint_blocks()
     colorOutput_.setTo(cv::Scalar(255, 255, 255));
     const LayerTable &table = netGeneratorObj.rect_layer_info;
     const std::uint64_t seed = random_seed ? *random_seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
-    colours_ = colour_blocks(inputImg, table, type_color_application, seed, colorOutput_, colour_threads);
-    if (!table.empty()) {
+    if (!table.empty()) { // the detail area first: a block painted over it wins, as it always has
         const cv::Rect detail = detail_rect(inputImg_bgr, table[0].rect_list.front());
         if (!detail.empty())
             inputImg_bgr(detail).copyTo(colorOutput_(detail));
     }
+    colours_ = colour_blocks(inputImg, table, type_color_application, seed, colorOutput_, colour_threads);
     encoding_ = std::async(std::launch::async, [picture = colorOutput_] { return encode_png(picture); });
     painted_ = true;
 }
