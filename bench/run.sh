@@ -88,8 +88,14 @@ for row in "${workloads[@]}"; do
     fi
   done
   stem=$(basename "${input%.*}")
-  # shellcheck disable=SC2086
-  read -r svg_bytes svg_s < <("$build/bench/vemora-svg-rate" --output-dir "$out" $options "$input")
+  # The SVG alone, three times: its final sync makes one timing jumpy.
+  svg_t=()
+  for ((i = 0; i < 3; i++)); do
+    # shellcheck disable=SC2086
+    read -r svg_bytes t < <("$build/bench/vemora-svg-rate" --output-dir "$out" $options "$input")
+    svg_t+=("$t")
+  done
+  svg_s=$(printf '%s\n' "${svg_t[@]}" | median)
   pixels=$(("$(file -b "$out/${stem}_net.png" | sed -E 's/.* ([0-9]+) x ([0-9]+),.*/\1 * \2/')"))
   ct=$(printf '%s\n' "${conv_t[@]}" | median) ft=$(printf '%s\n' "${floor_t[@]}" | median)
   cm=$(printf '%s\n' "${conv_m[@]}" | median) fm=$(printf '%s\n' "${floor_m[@]}" | median)
