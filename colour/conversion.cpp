@@ -7,10 +7,13 @@
 #include "net/host_window.h"
 #include "net/net_generator.h"
 
+#include <opencv2/core.hpp>
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 
 namespace vemora {
 
@@ -111,6 +114,14 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
         write_file_atomically(outcome.color_path, generator.encoded_color_output());
     } catch (const OutputError &e) {
         outcome.error = e.what();
+        return outcome;
+    } catch (const std::bad_alloc &) {
+        // A picture near the pixel ceiling needs gigabytes; say so instead
+        // of ending the program (and a batch with it).
+        outcome.error = "There is not enough memory to convert \"" + request.image_path + "\".";
+        return outcome;
+    } catch (const cv::Exception &e) {
+        outcome.error = "The conversion of \"" + request.image_path + "\" failed: " + e.err;
         return outcome;
     }
 

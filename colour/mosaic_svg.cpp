@@ -75,9 +75,4 @@ void MosaicSvg::flush_if_full()
     }
 }
 
-std::string svg_colour_text(int red, int green, int blue)
-{
-    return "rgb(" + std::to_string(red) + ", " + std::to_string(green) + ", " + std::to_string(blue) + ")";
-}
-
 } // namespace vemora

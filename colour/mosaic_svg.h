@@ -38,7 +38,4 @@ private:
     bool groupOpen_ = false;
 };
 
-// The colour text of a fill: "rgb(R, G, B)".
-std::string svg_colour_text(int red, int green, int blue);
-
 } // namespace vemora
