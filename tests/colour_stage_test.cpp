@@ -2,16 +2,13 @@
 #include "colour/apply_net_to_img.h"
 #include "colour/colour_list.h"
 #include "net/net_generator.h"
+#include "support/colour_run.h"
 #include "support/recording_host.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
 
-#include <fstream>
-#include <sstream>
 
 using namespace vemora;
 using vemora::testing::RecordingHost;
@@ -37,30 +34,10 @@ Net net_with_layers(ImageSize size, RectPair detail, const std::vector<std::vect
     return net;
 }
 
-struct Painted {
-    cv::Mat output;
-    std::string svg;
-    std::vector<int> progress;
-};
-
-Painted paint(const cv::Mat &picture, const Net &net, const std::string &mode, std::uint64_t seed = 7)
+vemora::testing::ColouredMosaic paint(const cv::Mat &picture, const Net &net, const std::string &mode,
+                                      std::uint64_t seed = 7)
 {
-    QTemporaryDir dir;
-    vemoraImageGenerator generator(picture, net);
-    generator.output_dir = dir.path().toStdString();
-    generator.input_filename_wo_ext = "t";
-    generator.type_color_application = mode;
-    generator.fixed_copy_path.clear();
-    generator.random_seed = seed;
-    RecordingHost host;
-    Painted result;
-    result.output = generator.apply_color_to_net(host);
-    result.progress = host.color;
-    std::ifstream svg(generator.output_dir + "/t_output.svg");
-    std::stringstream text;
-    text << svg.rdbuf();
-    result.svg = text.str();
-    return result;
+    return vemora::testing::colour_net(picture, net, mode, seed);
 }
 
 RectPair R(int x1, int y1, int x2, int y2) { return {{x1, y1}, {x2, y2}}; }
@@ -89,9 +66,9 @@ TEST(ColourModes, OneBlockOfAAAB)
         {"nonsense", cv::Vec3b(255, 255, 255), "rgb(0, 0, 0)"},  // left white, black in the SVG
     };
     for (const Case &c : cases) {
-        const Painted p = paint(aaab(), net, c.mode);
-        EXPECT_EQ(p.output.at<cv::Vec3b>(1, 1), c.pixel) << c.mode;
-        EXPECT_EQ(p.output.at<cv::Vec3b>(0, 0), c.pixel) << c.mode;
+        const auto p = paint(aaab(), net, c.mode);
+        EXPECT_EQ(p.raster.at<cv::Vec3b>(1, 1), c.pixel) << c.mode;
+        EXPECT_EQ(p.raster.at<cv::Vec3b>(0, 0), c.pixel) << c.mode;
         EXPECT_NE(p.svg.find(std::string("<rect x=\"0\" y=\"0\" width=\"2\" height=\"2\" fill=\"") + c.fill + "\"/>"),
                   std::string::npos)
             << c.mode << "\n" << p.svg;
@@ -142,14 +119,14 @@ TEST(ColourModes, RandomDrawsEachDistinctColourEvenlyAndRepeatsWithASeed)
         blocks.push_back(R(2 * i, 0, 2 * i + 2, 2));
     const Net net = net_with_layers({2, 4000}, R(0, 0, 0, 0), {blocks});
 
-    const Painted first = paint(picture, net, "Random", 42);
+    const auto first = paint(picture, net, "Random", 42);
     int drawnA = 0;
     for (int i = 0; i < 2000; ++i)
-        drawnA += first.output.at<cv::Vec3b>(0, 2 * i) == A ? 1 : 0;
+        drawnA += first.raster.at<cv::Vec3b>(0, 2 * i) == A ? 1 : 0;
     EXPECT_NEAR(drawnA / 2000.0, 0.5, 0.05); // by colour, not by pixel count (0.75)
 
-    EXPECT_EQ(cv::norm(first.output, paint(picture, net, "Random", 42).output, cv::NORM_INF), 0);
-    EXPECT_GT(cv::norm(first.output, paint(picture, net, "Random", 43).output, cv::NORM_INF), 0);
+    EXPECT_EQ(cv::norm(first.raster, paint(picture, net, "Random", 42).raster, cv::NORM_INF), 0);
+    EXPECT_GT(cv::norm(first.raster, paint(picture, net, "Random", 43).raster, cv::NORM_INF), 0);
 }
 
 TEST(ColourStage, CopiesTheDetailAreaAndLeavesUncoveredPixelsWhite)
@@ -157,10 +134,10 @@ TEST(ColourStage, CopiesTheDetailAreaAndLeavesUncoveredPixelsWhite)
     cv::Mat picture(6, 6, CV_8UC3);
     cv::randu(picture, 0, 255);
     const Net net = net_with_layers({6, 6}, R(1, 2, 3, 5), {{R(4, 0, 6, 2)}});
-    const Painted p = paint(picture, net, "MaxColor");
-    EXPECT_EQ(cv::norm(p.output(cv::Rect(1, 2, 2, 3)), picture(cv::Rect(1, 2, 2, 3)), cv::NORM_INF), 0);
-    EXPECT_EQ(p.output.at<cv::Vec3b>(5, 0), cv::Vec3b(255, 255, 255));
-    EXPECT_EQ(p.output.at<cv::Vec3b>(2, 3), cv::Vec3b(255, 255, 255)); // the detail area's exclusive corner
+    const auto p = paint(picture, net, "MaxColor");
+    EXPECT_EQ(cv::norm(p.raster(cv::Rect(1, 2, 2, 3)), picture(cv::Rect(1, 2, 2, 3)), cv::NORM_INF), 0);
+    EXPECT_EQ(p.raster.at<cv::Vec3b>(5, 0), cv::Vec3b(255, 255, 255));
+    EXPECT_EQ(p.raster.at<cv::Vec3b>(2, 3), cv::Vec3b(255, 255, 255)); // the detail area's exclusive corner
 }
 
 TEST(ColourStage, ProgressAfterEveryLayer)

@@ -3,15 +3,13 @@
 #include "colour/apply_net_to_img.h"
 #include "colour/mosaic_svg.h"
 #include "net/net_generator.h"
+#include "support/colour_run.h"
 #include "support/recording_host.h"
 
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 using namespace vemora;
 
@@ -110,18 +108,7 @@ TEST(MosaicSvg, DetailPixelsFirstInRowMajorOrderThenBlocks)
     vemora::testing::RecordingHost host;
     net.createNet(host);
 
-    QTemporaryDir dir;
-    vemoraImageGenerator generator(picture, net);
-    generator.output_dir = dir.path().toStdString();
-    generator.input_filename_wo_ext = "m";
-    generator.fixed_copy_path.clear();
-    generator.type_color_application = "MaxColor";
-    generator.apply_color_to_net(host);
-
-    std::ifstream file(generator.output_dir + "/m_output.svg");
-    std::stringstream text;
-    text << file.rdbuf();
-    const auto rects = rects_of(text.str());
+    const auto rects = rects_of(vemora::testing::colour_net(picture, net, "MaxColor").svg);
     ASSERT_EQ(rects.size(), 4u + 8u);
     EXPECT_EQ(rects[0], (RectAttributes{"10", "20", "1", "1", "rgb(9, 20, 10)"}));
     EXPECT_EQ(rects[1], (RectAttributes{"11", "20", "1", "1", "rgb(9, 20, 11)"}));

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vemora {
+class Net;
+}
+
+namespace vemora::testing {
+
+// Everything one colour stage produced.
+struct ColouredMosaic {
+    cv::Mat raster;
+    std::vector<unsigned char> png;
+    std::string svg;
+    std::vector<int> progress;
+};
+
+// Runs the colour stage on a finished net into a temporary folder (no fixed
+// copy) and collects its outputs. threads 0 keeps the generator's default.
+ColouredMosaic colour_net(const cv::Mat &picture, const Net &net, const std::string &mode, std::uint64_t seed = 7,
+                          unsigned threads = 0);
+
+} // namespace vemora::testing
