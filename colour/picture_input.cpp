@@ -91,7 +91,7 @@ void install_pixel_ceiling(std::int64_t pixels)
         pixelCeiling = pixels;
         ::setenv("OPENCV_IO_MAX_IMAGE_PIXELS", std::to_string(pixels).c_str(), 1);
         // Decoder complaints reach the user as our own messages instead.
-        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
     });
 }
 
