@@ -1,4 +1,3 @@
-#include "app/form_numbers.h"
 #include "app/main_window.h"
 #include "app/run_guard.h"
 #include "colour/conversion.h"
@@ -56,7 +55,7 @@ vemora::ConversionRequest MyMainWindow::request_from_form()
     center = {*vemora::parse_all_digits(text_of(ui->textEdit_select_center_x)),
               *vemora::parse_all_digits(text_of(ui->textEdit_select_center_y))};
     det_area_size = *vemora::parse_all_digits(text_of(ui->textEdit_sq_size));
-    pixel_size_incrementor = vemora::gui::parse_decimal(ui->textEdit_pixel_incrementor->toPlainText());
+    pixel_size_incrementor = vemora::parse_decimal_number(text_of(ui->textEdit_pixel_incrementor));
     const std::optional<int> firstRow = vemora::first_row_from_text(text_of(ui->textEdit_resol_first_row));
     if (firstRow)
         first_layer_resolution = *firstRow;

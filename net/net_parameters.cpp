@@ -4,6 +4,7 @@
 #include "net/number_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -79,6 +80,18 @@ bool is_decimal_number(const std::string &text)
             return false;
     }
     return digits >= 1 && points <= 1;
+}
+
+double parse_decimal_number(const std::string &text)
+{
+    if (!is_decimal_number(text))
+        return 0.0;
+    // from_chars takes no plus sign, and neither sign when the point comes first.
+    const bool hasSign = text.front() == '+' || text.front() == '-';
+    const std::string magnitude = hasSign ? text.substr(1) : text;
+    double value = 0.0;
+    std::from_chars(magnitude.data(), magnitude.data() + magnitude.size(), value);
+    return text.front() == '-' ? -value : value;
 }
 
 std::optional<int> parse_all_digits(const std::string &text)

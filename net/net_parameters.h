@@ -25,6 +25,9 @@ struct NetParameters {
 bool is_all_digits(const std::string &text);
 // An optional sign, digits and at most one point, with at least one digit.
 bool is_decimal_number(const std::string &text);
+// The value of a decimal-number text, read with the point as separator
+// whatever the locale; 0 for any other text.
+double parse_decimal_number(const std::string &text);
 // The value of an all-digits text, saturating at the int range; nullopt otherwise.
 std::optional<int> parse_all_digits(const std::string &text);
 // The first-row field: its value when it is all digits, otherwise absent.

@@ -24,6 +24,13 @@ TEST(FormTexts, DigitsAndDecimalNumbers)
         EXPECT_EQ(is_all_digits(c.text), c.digits) << '"' << c.text << '"';
         EXPECT_EQ(is_decimal_number(c.text), c.decimal) << '"' << c.text << '"';
     }
+    // Every form of decimal number the checks let through reads as its value.
+    const std::pair<const char *, double> decimals[] = {
+        {"1.5", 1.5},   {"2", 2.0},  {"+2.25", 2.25},     {"-.5", -0.5},
+        {".75", 0.75},  {"3.", 3.0}, {"007.125", 7.125}, {"+.5", 0.5},
+    };
+    for (const auto &[text, value] : decimals)
+        EXPECT_EQ(parse_decimal_number(text), value) << text;
     EXPECT_EQ(parse_all_digits("007"), 7);
     EXPECT_EQ(parse_all_digits("99999999999999999999"), std::numeric_limits<int>::max());
     EXPECT_EQ(first_row_from_text(""), std::nullopt);
