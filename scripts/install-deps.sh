@@ -9,5 +9,7 @@ $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config \
   qtbase5-dev qttools5-dev libopencv-dev libgtest-dev libbenchmark-dev \
   clang libclang-rt-14-dev \
+  libopencv-contrib-dev opencv-data \
   xvfb xauth openbox xdotool imagemagick \
+  desktop-file-utils appstream dpkg-dev opencv-doc \
   time file
