@@ -1,0 +1,81 @@
+#include "subject/centre_suggestion.h"
+
+#include "subject/face_finder.h"
+#include "subject/salient_region.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vemora {
+
+namespace {
+
+cv::Mat grey_of(const cv::Mat &picture)
+{
+    if (picture.empty() || picture.depth() != CV_8U)
+        throw std::invalid_argument("suggest_centre needs a non-empty 8-bit picture");
+    cv::Mat grey;
+    switch (picture.channels()) {
+    case 1: return picture;
+    case 3: cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY); return grey;
+    case 4: cv::cvtColor(picture, grey, cv::COLOR_BGRA2GRAY); return grey;
+    default: throw std::invalid_argument("suggest_centre needs a picture of 1, 3 or 4 channels");
+    }
+}
+
+Point to_full(cv::Point2d edge, cv::Size scaled, ImageSize full)
+{
+    return {to_full_pixel(edge.x, scaled.width, full.width), to_full_pixel(edge.y, scaled.height, full.height)};
+}
+
+int fit_axis(int centre, int side, int half)
+{
+    if (2 * half > side)
+        return side / 2;
+    return std::clamp(centre, half, side - half);
+}
+
+} // namespace
+
+Point fit_detail_area(Point center, ImageSize size, int detail_size)
+{
+    const int half = std::max(0, detail_size / 2);
+    return {fit_axis(center.x, size.width, half), fit_axis(center.y, size.height, half)};
+}
+
+CentreSuggestion suggest_centre(const cv::Mat &scaled, ImageSize full_size, int detail_size,
+                                const SubjectOptions &options)
+{
+    const cv::Mat grey = grey_of(scaled);
+    if (full_size.width <= 0 || full_size.height <= 0)
+        throw std::invalid_argument("suggest_centre needs the full picture's size");
+
+    CentreSuggestion suggestion;
+    FaceSearch faces = find_largest_face(grey, face_cascade_path(options));
+    suggestion.note = std::move(faces.problem);
+    if (faces.largest_face) {
+        const cv::Rect &face = *faces.largest_face;
+        suggestion.reason = CentreReason::Face;
+        suggestion.center = to_full({face.x + face.width / 2.0, face.y + face.height / 2.0}, grey.size(), full_size);
+    } else if (const auto salient = find_salient_centre(grey)) {
+        suggestion.reason = CentreReason::Salient;
+        suggestion.center = to_full(*salient, grey.size(), full_size);
+    } else {
+        suggestion.reason = CentreReason::Middle;
+        suggestion.center = {full_size.width / 2, full_size.height / 2};
+    }
+
+    const Point fitted = fit_detail_area(suggestion.center, full_size, detail_size);
+    suggestion.moved_inside = fitted != suggestion.center;
+    suggestion.center = fitted;
+    return suggestion;
+}
+
+CentreSuggestion suggest_centre(const cv::Mat &bgr, int detail_size, const SubjectOptions &options)
+{
+    return suggest_centre(scale_for_suggestion(bgr), ImageSize{bgr.rows, bgr.cols}, detail_size, options);
+}
+
+} // namespace vemora

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "net/geometry.h"
+#include "subject/suggestion_scale.h"
+
+#include <opencv2/core.hpp>
+
+#include <string>
+
+namespace vemora {
+
+// Why the suggested centre lies where it does.
+enum class CentreReason { Face, Salient, Middle };
+
+struct CentreSuggestion {
+    Point center;                // in pixels of the full picture
+    CentreReason reason = CentreReason::Middle;
+    bool moved_inside = false;   // shifted so that the detail area fits inside the picture
+    std::string note;            // a warning for the user (e.g. an unreadable face cascade); empty when all went well
+};
+
+struct SubjectOptions {
+    // The face detector's Haar cascade. Empty: $VEMORA_FACE_CASCADE, else
+    // Debian's haarcascade_frontalface_default.xml (see face_cascade_path).
+    std::string cascade_path;
+};
+
+// Suggests where the detail area of side detail_size should go: on the
+// largest frontal face, else on the most salient region, else (a picture
+// without a clear subject) the middle; then moved as little as needed for the
+// detail area to fit. Works on scale_for_suggestion(bgr), so the same decoded
+// picture always gives the same centre. Takes 8-bit pictures of 1, 3 (BGR) or
+// 4 (BGRA) channels; an unreadable cascade only falls back and sets the note.
+// Safe to call from several threads at once.
+CentreSuggestion suggest_centre(const cv::Mat &bgr, int detail_size, const SubjectOptions &options = {});
+
+// The same for a caller that already holds scale_for_suggestion's result of
+// the full picture: gives exactly what the call on the full picture gives.
+CentreSuggestion suggest_centre(const cv::Mat &scaled, ImageSize full_size, int detail_size,
+                                const SubjectOptions &options = {});
+
+// The nearest centre at which a detail area of side d lies inside the picture:
+// each coordinate clamped to [d div 2, side - d div 2], or the middle of an
+// axis shorter than the detail area.
+Point fit_detail_area(Point center, ImageSize size, int detail_size);
+
+} // namespace vemora

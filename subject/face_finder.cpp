@@ -1,0 +1,101 @@
+#include "subject/face_finder.h"
+
+#include "subject/centre_suggestion.h"
+
+#include <opencv2/objdetect.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
+#include <vector>
+
+namespace vemora {
+
+namespace {
+
+constexpr const char *kDebianCascade = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
+
+// Real faces gather more overlapping hits than this asks for (14 to 27 on
+// OpenCV's messi5.jpg); false faces in patterned artwork, fruit and crowds
+// gathered at most 9 on the gnome backgrounds and OpenCV's example photos.
+constexpr int kMinNeighbours = 10;
+constexpr double kScaleStep = 1.1;
+// A face much smaller than this is no subject for a detail area, and
+// patterns pass for faces mostly at the cascade's smallest windows.
+constexpr int kShorterSidePerFace = 32;
+constexpr int kCascadeWindow = 24;
+
+// A classifier keeps per-picture buffers while it detects, so one instance
+// cannot serve two threads at once. Calls share it under a lock instead of
+// each parsing the cascade again: detectMultiScale spreads itself over the
+// cores anyway.
+struct LoadedCascade {
+    std::mutex in_use;
+    cv::CascadeClassifier classifier;
+    bool readable = false;
+};
+
+LoadedCascade &cascade_at(const std::string &path)
+{
+    static std::mutex registry_lock;
+    static std::map<std::string, std::unique_ptr<LoadedCascade>> registry;
+    const std::lock_guard<std::mutex> lock(registry_lock);
+    std::unique_ptr<LoadedCascade> &slot = registry[path];
+    if (!slot) {
+        slot = std::make_unique<LoadedCascade>();
+        // Checked first because OpenCV logs its own error for a missing file,
+        // beside the note the caller prints.
+        if (std::ifstream(path)) {
+            try {
+                slot->readable = slot->classifier.load(path);
+            } catch (const cv::Exception &) {
+                slot->readable = false;   // a malformed file: no face search, as for a missing one
+            }
+        }
+    }
+    return *slot;
+}
+
+// Ties in size go to the topmost, then leftmost face, so the pick does not
+// depend on the order the detector's threads report in.
+bool smaller_face(const cv::Rect &a, const cv::Rect &b)
+{
+    return std::make_tuple(a.area(), -a.y, -a.x) < std::make_tuple(b.area(), -b.y, -b.x);
+}
+
+} // namespace
+
+std::string face_cascade_path(const SubjectOptions &options)
+{
+    if (!options.cascade_path.empty())
+        return options.cascade_path;
+    if (const char *from_environment = std::getenv("VEMORA_FACE_CASCADE"); from_environment && *from_environment)
+        return from_environment;
+    return kDebianCascade;
+}
+
+FaceSearch find_largest_face(const cv::Mat &grey, const std::string &cascade_path)
+{
+    LoadedCascade &cascade = cascade_at(cascade_path);
+    if (!cascade.readable)
+        return {std::nullopt, "The face detector's cascade file \"" + cascade_path
+                                  + "\" could not be read; using the most salient region instead."};
+
+    // No histogram equalisation: the cascade normalises each window's
+    // contrast itself, and equalising raised false faces in crowds.
+    const int smallest = std::max(kCascadeWindow, std::min(grey.cols, grey.rows) / kShorterSidePerFace);
+    std::vector<cv::Rect> faces;
+    {
+        const std::lock_guard<std::mutex> lock(cascade.in_use);
+        cascade.classifier.detectMultiScale(grey, faces, kScaleStep, kMinNeighbours, 0, cv::Size(smallest, smallest));
+    }
+    if (faces.empty())
+        return {};
+    return {*std::max_element(faces.begin(), faces.end(), smaller_face), {}};
+}
+
+} // namespace vemora

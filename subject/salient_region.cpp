@@ -1,0 +1,101 @@
+#include "subject/salient_region.h"
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/saliency.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vemora {
+
+namespace {
+
+// Spectral residual finds proto-objects at a coarse scale; its authors found
+// about 64 pixels a side best. The picture is brought there with INTER_AREA
+// here rather than letting the algorithm sample it down, which aliases.
+constexpr int kSaliencySide = 64;
+// The spectrum treats the picture as repeating, so a plain edge would look
+// like a seam and win; a mirrored quarter around it hides the seam.
+constexpr int kMirroredFraction = 4;
+// The map is smoothed at this fraction of the longer side, so a region wins
+// over a single speck.
+constexpr double kSmoothingFraction = 1.0 / 16.0;
+// Below this grey-level spread (of 255) at the saliency scale the picture is
+// flat: the map is normalised to 0..1 whatever it holds, so it cannot say so.
+constexpr double kFlatSpread = 4.0;
+// A region stands out when its smoothed saliency reaches this many times the
+// map's mean; evenly patterned pictures stay below.
+constexpr double kClearPeak = 1.5;
+// The region around the peak: where the smoothed map stays above this share
+// of the way from the mean up to the peak.
+constexpr double kRegionLevel = 0.5;
+
+cv::Mat saliency_scale(const cv::Mat &grey)
+{
+    const double factor = std::min(1.0, static_cast<double>(kSaliencySide) / std::max(grey.cols, grey.rows));
+    const cv::Size size(std::max(1, static_cast<int>(std::lround(grey.cols * factor))),
+                        std::max(1, static_cast<int>(std::lround(grey.rows * factor))));
+    cv::Mat small;
+    cv::resize(grey, small, size, 0, 0, cv::INTER_AREA);
+    return small;
+}
+
+cv::Mat smoothed_saliency(const cv::Mat &small)
+{
+    const int border = std::max(1, std::max(small.cols, small.rows) / kMirroredFraction);
+    cv::Mat mirrored;
+    cv::copyMakeBorder(small, mirrored, border, border, border, border, cv::BORDER_REFLECT_101);
+
+    auto residual = cv::saliency::StaticSaliencySpectralResidual::create();
+    residual->setImageWidth(mirrored.cols);
+    residual->setImageHeight(mirrored.rows);
+    cv::Mat map;
+    if (!residual->computeSaliency(mirrored, map))
+        return {};
+
+    cv::Mat smooth;
+    const double sigma = std::max(small.cols, small.rows) * kSmoothingFraction;
+    cv::GaussianBlur(map(cv::Rect(border, border, small.cols, small.rows)), smooth, cv::Size(), sigma, sigma,
+                     cv::BORDER_REFLECT_101);
+    return smooth;
+}
+
+// The saliency-weighted centroid of the connected region around the peak, in
+// pixel-edge coordinates of the map.
+cv::Point2d region_centre(const cv::Mat &smooth, cv::Point peak, double level)
+{
+    cv::Mat above = smooth >= level;
+    cv::Mat labels;
+    cv::connectedComponents(above, labels, 8, CV_32S);
+    const cv::Mat region = labels == labels.at<int>(peak);
+    cv::Mat weights = cv::Mat::zeros(smooth.size(), smooth.type());
+    smooth.copyTo(weights, region);
+    const cv::Moments m = cv::moments(weights);
+    return {m.m10 / m.m00 + 0.5, m.m01 / m.m00 + 0.5};
+}
+
+} // namespace
+
+std::optional<cv::Point2d> find_salient_centre(const cv::Mat &grey)
+{
+    const cv::Mat small = saliency_scale(grey);
+    double darkest = 0, brightest = 0;
+    cv::minMaxLoc(small, &darkest, &brightest);
+    if (brightest - darkest < kFlatSpread)
+        return std::nullopt;
+
+    const cv::Mat smooth = smoothed_saliency(small);
+    if (smooth.empty())
+        return std::nullopt;
+    double peak = 0;
+    cv::Point at;
+    cv::minMaxLoc(smooth, nullptr, &peak, nullptr, &at);
+    const double mean = cv::mean(smooth)[0];
+    if (!(peak > kClearPeak * mean))   // also false for a map of NaNs
+        return std::nullopt;
+
+    const cv::Point2d centre = region_centre(smooth, at, mean + kRegionLevel * (peak - mean));
+    return cv::Point2d(centre.x * grey.cols / small.cols, centre.y * grey.rows / small.rows);
+}
+
+} // namespace vemora
