@@ -1,6 +1,7 @@
 #include "app/main_window.h"
+#include "app/result_windows.h"
 #include "app/run_guard.h"
-#include "colour/conversion.h"
+#include "conversion/conversion.h"
 #include "net/net_parameters.h"
 #include "app/ui_dashboard.h"
 
@@ -67,10 +68,11 @@ vemora::ConversionRequest MyMainWindow::request_from_form()
     request.net.det_area_size = det_area_size;
     request.net.increment = pixel_size_incrementor;
     request.net.first_row = firstRow;
-    request.net.growth_type = growth_type.toStdString();
+    request.net.growth_type = vemora::growth_type_from_text(growth_type.toStdString()).value_or(vemora::GrowthType::Exponential);
     request.net.layer_to_put = layer_to_put;
-    request.color_mode = color_selection_type.toStdString();
+    request.color_mode = vemora::colour_mode_from_text(color_selection_type.toStdString()).value_or(vemora::ColourMode::MaxColor);
     request.fixed_copy_path = "Output/Output_color.png";
+    request.keep_pictures = show_result();
     return request;
 }
 
@@ -90,17 +92,15 @@ void MyMainWindow::start_conversion()
     QDir().mkdir("Output");
     const vemora::ConversionRequest request = request_from_form();
 
-    vemora::ConversionOutcome outcome;
-    {
-        const RunGuard guard(converting, run_changing_controls());
-        try {
-            outcome = vemora::convert_picture(request, *this);
-        } catch (const std::exception &e) {
-            // An exception leaving a slot would end the program with the
-            // user's settings; report it like any other refusal instead.
-            outcome.error = std::string("The conversion failed: ") + e.what();
-        }
-    }
-    if (!outcome.ok())
+    const RunGuard guard(converting, run_changing_controls());
+    vemora::ConversionOutcome outcome = vemora::convert_picture(request, *this);
+    if (!outcome.ok()) {
         showdialog(QString::fromStdString(outcome.error));
+        return;
+    }
+    if (show_result()) {
+        display_img("colorOutput", outcome.color_output);
+        display_img("Input", outcome.input);
+        wait_for_result_windows({"colorOutput", "Input"});
+    }
 }

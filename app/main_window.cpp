@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/captions.h"
-#include "app/press_router.h"
+#include "picker/press_router.h"
 #include "picker/otherClass.h"
 #include "app/ui_dashboard.h"
 
@@ -79,6 +79,11 @@ void MyMainWindow::browse_img_file()
     ui->textEdit_select_img->setPlainText(path);
 }
 
+void MyMainWindow::open_picture(const QString &path)
+{
+    ui->textEdit_select_img->setPlainText(path);
+}
+
 void MyMainWindow::browse_output_directory()
 {
     output_dir = QFileDialog::getExistingDirectory(nullptr, "Select Folder");
@@ -108,9 +113,10 @@ void MyMainWindow::showdialog(const QString &message_txt)
     message_sink(message_txt);
 }
 
-void MyMainWindow::set_net_progress(int value)
+void MyMainWindow::set_net_progress(int rings_done, int rings_total)
 {
-    ui->progressBar_net_gen->setValue(value);
+    // Per cent of the rings built: a fine net has hundreds of rings.
+    ui->progressBar_net_gen->setValue(rings_total > 0 ? static_cast<int>(100LL * rings_done / rings_total) : 100);
 }
 
 void MyMainWindow::set_color_progress(int value)
@@ -123,7 +129,7 @@ bool MyMainWindow::show_result() const
     return ui->checkBox_show_result->isChecked();
 }
 
-void MyMainWindow::process_events()
+void MyMainWindow::step_started(vemora::ConversionStep)
 {
     QCoreApplication::processEvents();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/geometry.h"
-#include "colour/conversion.h"
+#include "conversion/conversion.h"
 #include "net/host_window.h"
 
 #include <QMainWindow>
@@ -61,10 +61,14 @@ public:
     // Whether a conversion is in progress (including the wait on the result windows).
     bool is_converting() const { return converting; }
 
-    void set_net_progress(int value) override;
+    void set_net_progress(int rings_done, int rings_total) override;
     void set_color_progress(int value) override;
-    bool show_result() const override;
-    void process_events() override;
+    void step_started(vemora::ConversionStep step) override;
+    // Whether the result windows open after a run.
+    bool show_result() const;
+
+    // Puts a picture's path into the image field, as Browse does.
+    void open_picture(const QString &path);
 
 public slots:
     void browse_img_file();
@@ -73,6 +77,8 @@ public slots:
     void set_color_application_type();
     void checkGrowthType();
     void start_conversion();
+    // Writes a centre chosen in the picker into the centre and its fields.
+    void take_centre(vemora::Point chosen);
 
 private:
     void wire_controls();

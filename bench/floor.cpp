@@ -6,8 +6,8 @@
 // shape) the way every output PNG is encoded, and writes both the way every
 // output is written. The two pictures are blank: no content is cheaper to
 // encode, so the floor stays a lower bound whatever the mosaic looks like.
-#include "colour/output_file.h"
-#include "colour/utils.h"
+#include "conversion/output_set.h"
+#include "conversion/png_encoding.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -28,8 +28,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     try {
-        vemora::write_file_atomically(dir + "/floor_1.png", vemora::encode_png(cv::Mat::zeros(picture.size(), CV_8UC1)));
-        vemora::write_file_atomically(dir + "/floor_3.png", vemora::encode_png(cv::Mat::zeros(picture.size(), CV_8UC3)));
+        vemora::OutputSet outputs;
+        outputs.add(dir + "/floor_1.png").write(vemora::encode_png(cv::Mat::zeros(picture.size(), CV_8UC1)));
+        outputs.add(dir + "/floor_3.png").write(vemora::encode_png(cv::Mat::zeros(picture.size(), CV_8UC3)));
+        outputs.commit();
     } catch (const vemora::OutputError &e) {
         std::fprintf(stderr, "vemora-floor: %s\n", e.what());
         return 1;

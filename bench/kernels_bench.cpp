@@ -27,7 +27,7 @@ void BM_RingConstruction(benchmark::State &state)
         net.det_area_size = 64;
         net.first_layer_pixel_size = 1;
         net.pixel_size_incrementor = 1.01;
-        net.growth_type = kGrowthExponential;
+        net.growth_type = GrowthType::Exponential;
         net.layer_to_put = 99999;
         net.create_detail_area_center();
         SilentHost host;

@@ -6,8 +6,8 @@
 #include "cli/batch_options.h"
 #include "colour/apply_net_to_img.h"
 #include "colour/mosaic_svg.h"
-#include "colour/output_file.h"
-#include "colour/picture_input.h"
+#include "conversion/output_set.h"
+#include "conversion/picture_input.h"
 #include "net/host_window.h"
 #include "net/net_generator.h"
 #include "net/net_parameters.h"
@@ -21,30 +21,25 @@ using namespace vemora;
 
 namespace {
 
-void append_pixel(MosaicSvg &svg, const cv::Mat &bgr, int x, int y, int width, int height)
+// Writes the mosaic document of a net coloured in the detail area's way
+// (each block the colour of its top-left pixel), counting its bytes.
+std::size_t write_document(const cv::Mat &bgr, const Net &net, const std::filesystem::path &path)
 {
-    const cv::Vec3b px = bgr.at<cv::Vec3b>(y, x);
-    svg.append_rect(x, y, width, height, px[2], px[1], px[0]);
-}
-
-std::size_t write_document(const cv::Mat &bgr, const Net &net, const std::string &path)
-{
-    std::size_t bytes = 0;
-    OutputFile file(path);
-    MosaicSvg svg(bgr.cols, bgr.rows, [&](const char *data, std::size_t size) {
-        bytes += size;
-        file.write(data, size);
-    });
-    svg.add_group("shapes", "red");
-    const RectPair detail = net.rect_layer_info.front().rect_list.front();
-    for (int y = detail.tl.y; y < detail.br.y; ++y)
-        for (int x = detail.tl.x; x < detail.br.x; ++x)
-            append_pixel(svg, bgr, x, y, 1, 1);
+    std::vector<BlockColour> colours;
     for (std::size_t k = 1; k < net.rect_layer_info.size(); ++k)
         for (const RectPair &b : net.rect_layer_info[k].rect_list)
-            append_pixel(svg, bgr, b.tl.x, b.tl.y, b.br.x - b.tl.x, b.br.y - b.tl.y);
-    svg.finish();
-    file.commit();
+            colours.push_back({pack_bgr(bgr.ptr<std::uint8_t>(b.tl.y) + 3 * b.tl.x)});
+    std::size_t bytes = 0;
+    OutputSet outputs;
+    OutputSet::File &file = outputs.add(path);
+    SilentHost host;
+    write_mosaic_svg(bgr, net.rect_layer_info, colours,
+                     [&](const char *data, std::size_t size) {
+                         bytes += size;
+                         file.write(data, size);
+                     },
+                     host);
+    outputs.commit();
     return bytes;
 }
 
@@ -73,7 +68,7 @@ int main(int argc, char *argv[])
     net.createNet(host);
 
     const auto start = std::chrono::steady_clock::now();
-    const std::size_t bytes = write_document(picture.image, net, svg_path_for(request.output_dir, file_stem(image)));
+    const std::size_t bytes = write_document(picture.image, net, output_paths_for(request.output_dir, image).svg);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::printf("%zu %.4f\n", bytes, seconds.count());
     return 0;

@@ -1,7 +1,5 @@
 #include "cli/batch_options.h"
 
-#include "colour/apply_net_to_img.h"
-#include "net/net_generator.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -105,11 +103,8 @@ BatchParse parse_batch_options(const QStringList &arguments)
         return result;
     }
 
-    const QString growth = parser.value(o.growth).toLower();
-    if (growth == "linear")
-        request.net.growth_type = kGrowthLinear;
-    else if (growth == "exponential")
-        request.net.growth_type = kGrowthExponential;
+    if (const auto growth = growth_type_from_text(parser.value(o.growth).toStdString()))
+        request.net.growth_type = *growth;
     else {
         result.text = "--growth expects linear or exponential, not \"" + parser.value(o.growth).toStdString() + "\".";
         return result;
@@ -123,17 +118,12 @@ BatchParse parse_batch_options(const QStringList &arguments)
             result.text = "--increment expects a number, not \"" + parser.value(o.increment).toStdString() + "\".";
             return result;
         }
-    } else if (request.net.growth_type == kGrowthLinear) {
+    } else if (request.net.growth_type == GrowthType::Linear) {
         request.net.increment = 2.0;
     }
 
-    const QString mode = parser.value(o.mode).toLower();
-    if (mode == "maxcolor")
-        request.color_mode = kModeMaxColor;
-    else if (mode == "random")
-        request.color_mode = kModeRandom;
-    else if (mode == "average")
-        request.color_mode = kModeAverage;
+    if (const auto mode = colour_mode_from_text(parser.value(o.mode).toStdString()))
+        request.color_mode = *mode;
     else {
         result.text = "--mode expects MaxColor, Random or Average, not \"" + parser.value(o.mode).toStdString() + "\".";
         return result;

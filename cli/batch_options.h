@@ -1,6 +1,6 @@
 #pragma once
 
-#include "colour/conversion.h"
+#include "conversion/conversion.h"
 
 #include <QStringList>
 

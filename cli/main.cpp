@@ -1,7 +1,7 @@
 #include "cli/batch_options.h"
 #include "cli/terminal_progress.h"
-#include "colour/conversion.h"
-#include "colour/picture_input.h"
+#include "conversion/conversion.h"
+#include "conversion/picture_input.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,11 +8,9 @@ TerminalProgress::TerminalProgress(std::FILE *out, std::string name)
 {
 }
 
-void TerminalProgress::set_net_progress(int value)
+void TerminalProgress::set_net_progress(int rings_done, int rings_total)
 {
-    // The net stage reports 0-based ring numbers while it runs and 100 once
-    // it is done; 100 of a net with more rings only shows for a moment.
-    show(value == 100 ? "net done" : "net: row " + std::to_string(value + 1));
+    show("ring " + std::to_string(rings_done) + " of " + std::to_string(rings_total));
 }
 
 void TerminalProgress::set_color_progress(int value)

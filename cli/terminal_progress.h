@@ -13,9 +13,8 @@ class TerminalProgress : public HostWindow {
 public:
     TerminalProgress(std::FILE *out, std::string name);
 
-    void set_net_progress(int value) override;
+    void set_net_progress(int rings_done, int rings_total) override;
     void set_color_progress(int value) override;
-    bool show_result() const override { return false; }
     // Ends the line so that later output starts on a fresh one.
     void finish();
 

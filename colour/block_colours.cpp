@@ -1,6 +1,6 @@
 #include "colour/block_colours.h"
 
-#include "colour/apply_net_to_img.h"
+#include "colour/side_thread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,7 +31,7 @@ std::size_t uniform_index(std::uint64_t seed, std::uint64_t blockNumber, std::si
 // One per thread: the colour list's table is reused from block to block.
 class BlockPainter {
 public:
-    BlockPainter(const std::string &mode, std::uint64_t seed)
+    BlockPainter(ColourMode mode, std::uint64_t seed)
         : mode_(mode)
         , seed_(seed)
     {
@@ -39,19 +39,17 @@ public:
 
     BlockColour choose(const cv::Mat &bgr, const RectPair &block, std::uint64_t blockNumber)
     {
-        if (mode_ == kModeAverage)
-            return {true, average_colour(bgr, block)};
-        if (mode_ != kModeMaxColor && mode_ != kModeRandom)
-            return {};
+        if (mode_ == ColourMode::Average)
+            return {average_colour(bgr, block)};
         list_.build(bgr, block);
-        if (mode_ == kModeMaxColor)
-            return {true, list_.most_frequent()};
+        if (mode_ == ColourMode::MaxColor)
+            return {list_.most_frequent()};
         const std::vector<ColourEntry> &entries = list_.entries();
-        return {true, entries[uniform_index(seed_, blockNumber, entries.size())].color};
+        return {entries[uniform_index(seed_, blockNumber, entries.size())].color};
     }
 
 private:
-    const std::string &mode_;
+    ColourMode mode_;
     std::uint64_t seed_;
     ColourList list_;
 };
@@ -80,28 +78,41 @@ std::vector<const RectPair *> blocks_in_order(const LayerTable &table)
 
 } // namespace
 
-std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &table, const std::string &mode,
-                                       std::uint64_t seed, cv::Mat &colorOutput, unsigned threads)
+std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &table, ColourMode mode,
+                                       std::uint64_t seed, cv::Mat &colorOutput, unsigned threads,
+                                       const BlocksTaken &progress)
 {
     const std::vector<const RectPair *> blocks = blocks_in_order(table);
     std::vector<BlockColour> colours(blocks.size());
     // Small chunks keep both threads busy to the end, where the blocks are largest.
     constexpr std::size_t kChunk = 16;
     std::atomic<std::size_t> next{0};
-    auto work = [&] {
+    auto work = [&](bool reports) {
         BlockPainter painter(mode, seed);
         for (std::size_t first = next.fetch_add(kChunk); first < blocks.size(); first = next.fetch_add(kChunk)) {
             for (std::size_t i = first; i < std::min(first + kChunk, blocks.size()); ++i) {
                 colours[i] = painter.choose(bgr, *blocks[i], i);
-                if (colours[i].painted)
-                    fill_block(colorOutput, *blocks[i], colours[i].color);
+                fill_block(colorOutput, *blocks[i], colours[i].color);
             }
+            if (reports && progress)
+                progress(std::min(next.load(), blocks.size()));
         }
     };
     std::vector<std::future<void>> helpers;
-    for (unsigned t = 1; t < threads; ++t)
-        helpers.push_back(std::async(std::launch::async, work));
-    work();
+    for (unsigned t = 1; t < threads; ++t) {
+        auto helper = start_side_thread([&work] { work(false); });
+        if (!helper)
+            break;
+        helpers.push_back(std::move(*helper));
+    }
+    try {
+        work(true);
+    } catch (...) {
+        next = blocks.size(); // the helpers take no further chunk
+        for (std::future<void> &helper : helpers)
+            helper.wait();
+        throw;
+    }
     for (std::future<void> &helper : helpers)
         helper.get(); // passes on what a helper threw
     return colours;

@@ -1,28 +1,34 @@
 #pragma once
 
 #include "colour/colour_list.h"
+#include "colour/colour_mode.h"
 #include "net/net_generator.h"
 
 #include <opencv2/core/mat.hpp>
 
 #include <cstdint>
-#include <string>
+#include <functional>
 #include <vector>
 
 namespace vemora {
 
-// The colour one block gets; a mode other than the three paints nothing.
+// The colour one block gets.
 struct BlockColour {
-    bool painted = false;
     PackedColor color = 0;
 };
+
+// Told how many blocks have been taken up so far, on the calling thread;
+// may throw to stop the work, which then ends on every thread.
+using BlocksTaken = std::function<void(std::size_t blocks)>;
 
 // Chooses the colour of every block of layers 1 and up, sampled from the
 // 8-bit BGR picture, and paints it into colorOutput. The result lists the
 // blocks in table order. Blocks never overlap and Random draws from a
 // generator seeded per block, so any number of threads gives the same
 // result; with more than one, the blocks are shared out in small chunks.
-std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &table, const std::string &mode,
-                                       std::uint64_t seed, cv::Mat &colorOutput, unsigned threads);
+// A thread the system refuses leaves the work to the others.
+std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &table, ColourMode mode,
+                                       std::uint64_t seed, cv::Mat &colorOutput, unsigned threads,
+                                       const BlocksTaken &progress = {});
 
 } // namespace vemora

@@ -1,5 +1,8 @@
 #include "colour/mosaic_svg.h"
 
+#include "colour/detail_area.h"
+#include "net/host_window.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -73,6 +76,32 @@ void MosaicSvg::flush_if_full()
         sink_(buffer_.data(), buffer_.size());
         buffer_.clear();
     }
+}
+
+void write_mosaic_svg(const cv::Mat &bgr, const LayerTable &table, const std::vector<BlockColour> &colours,
+                      const ByteSink &sink, const HostWindow &host)
+{
+    MosaicSvg svg(bgr.cols, bgr.rows, sink);
+    svg.add_group("shapes", "red");
+    std::size_t blockNumber = 0;
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        stop_if_cancelled(host);
+        if (k == 0) {
+            const cv::Rect area = detail_rect(bgr, table[0].rect_list.front());
+            for (int y = area.y; y < area.y + area.height; ++y) {
+                const std::uint8_t *px = bgr.ptr<std::uint8_t>(y) + 3 * area.x;
+                for (int x = area.x; x < area.x + area.width; ++x, px += 3)
+                    svg.append_rect(x, y, 1, 1, px[2], px[1], px[0]);
+            }
+            continue;
+        }
+        for (const RectPair &block : table[k].rect_list) {
+            const PackedColor c = colours[blockNumber++].color;
+            svg.append_rect(block.tl.x, block.tl.y, block.br.x - block.tl.x, block.br.y - block.tl.y, red_of(c),
+                            green_of(c), blue_of(c));
+        }
+    }
+    svg.finish();
 }
 
 } // namespace vemora

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "colour/block_colours.h"
+
+#include <opencv2/core/mat.hpp>
+
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vemora {
+
+class HostWindow;
 
 // Receives the document's bytes in order, in chunks.
 using ByteSink = std::function<void(const char *data, std::size_t size)>;
@@ -37,5 +44,12 @@ private:
     std::string buffer_;
     bool groupOpen_ = false;
 };
+
+// Writes the mosaic of a coloured net: the detail area of the 8-bit BGR
+// picture pixel by pixel, then every block of layers 1 and up in the colour
+// the colour stage gave it. Stops with RunCancelled, between layers, when
+// the host asks to.
+void write_mosaic_svg(const cv::Mat &bgr, const LayerTable &table, const std::vector<BlockColour> &colours,
+                      const ByteSink &sink, const HostWindow &host);
 
 } // namespace vemora

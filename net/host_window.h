@@ -2,29 +2,44 @@
 
 namespace vemora {
 
-// What the net generator and the colour stage need of the window that runs
-// them: two progress bars and the Show Result flag. The desktop window maps
-// these onto its widgets; the batch program onto a terminal progress line.
+// The steps of one conversion, in the order they run.
+enum class ConversionStep { Decoding, BuildingNet, Colouring, Writing };
+
+// What the net generator, the colour stage and the conversion tell the
+// program that runs them, and what they ask it: progress as numbers and
+// whether to stop. The window maps these onto its progress bars, the batch
+// program onto a terminal line. A run on a worker thread calls them on that
+// thread.
 class HostWindow {
 public:
     virtual ~HostWindow() = default;
 
-    // Net stage: the 0-based number of the ring just finished, then 100.
-    virtual void set_net_progress(int value) = 0;
-    // Colour stage: per cent of the layer table walked.
-    virtual void set_color_progress(int value) = 0;
-    // Whether the result windows should be shown after the run.
-    virtual bool show_result() const = 0;
-    // Called once after each stage, so a window can handle pending events.
-    virtual void process_events() {}
+    virtual void step_started(ConversionStep) {}
+    // Net stage: rings built so far out of the rings the net will have.
+    virtual void set_net_progress(int rings_done, int rings_total) = 0;
+    // Colour stage: per cent of the layer table coloured.
+    virtual void set_color_progress(int percent) = 0;
+    // Asked at every ring, layer and strip of rows; true ends the run at
+    // that point and nothing of it is written.
+    virtual bool cancel_requested() const { return false; }
 };
 
 // A host that shows nothing: for callers that only want the outputs.
 class SilentHost : public HostWindow {
 public:
-    void set_net_progress(int) override {}
+    void set_net_progress(int, int) override {}
     void set_color_progress(int) override {}
-    bool show_result() const override { return false; }
 };
+
+// Thrown inside a run when the host asked to stop; the conversion turns it
+// into a cancelled outcome.
+struct RunCancelled {};
+
+// Throws RunCancelled when the host asks to stop.
+inline void stop_if_cancelled(const HostWindow &host)
+{
+    if (host.cancel_requested())
+        throw RunCancelled{};
+}
 
 } // namespace vemora

@@ -39,10 +39,10 @@ int truncate_to_int(double value)
     return static_cast<int>(value); // truncates toward zero
 }
 
-BlockWidth next_block_width(bool isFirstLayer, const std::string &growth_type, int first_layer_pixel_size,
+BlockWidth next_block_width(bool isFirstLayer, GrowthType growth_type, int first_layer_pixel_size,
                             double pixel_size_incrementor, int prev_width_int, double prev_width_float)
 {
-    const bool exponential = growth_type == kGrowthExponential;
+    const bool exponential = growth_type == GrowthType::Exponential;
     if (exponential) {
         const double pf = isFirstLayer ? static_cast<double>(first_layer_pixel_size)
                                        : prev_width_float * pixel_size_incrementor;
@@ -92,29 +92,27 @@ void Net::create_detail_area_center()
 
 void Net::generate_rect_layers(HostWindow &uiObject)
 {
-    int stop_signals = 0;
-    for (int i = 0; i < layer_to_put; ++i) {
-        if (!layer_rect_generator(i == 0))
-            ++stop_signals;
-        if (stop_signals == 2)
-            break;
-        uiObject.set_net_progress(i);
+    const int total = planned_rings();
+    RingWalk walk(*this);
+    while (walk.next()) {
+        stop_if_cancelled(uiObject);
+        layer_rect_generator(walk);
+        uiObject.set_net_progress(walk.ring(), total);
     }
 }
 
-bool Net::layer_rect_generator(bool isFirstLayer)
+int Net::planned_rings() const
 {
-    const LayerRecord &prev = rect_layer_info.back();
-    const Corners prevCorners = prev.outer_rect_corners;
-    const std::int64_t S = prev.sq_size;
+    RingWalk walk(*this);
+    while (walk.next()) {
+    }
+    return walk.ring();
+}
 
-    const BlockWidth width = next_block_width(isFirstLayer, growth_type, first_layer_pixel_size,
-                                              pixel_size_incrementor, prev.pixel_width_int, prev.pixel_width_float);
-    const int p = width.p;
-    const NewLayerCorners newCorners = getFourCornersNewLayer(prevCorners, p);
-    const bool toContinue = check_if_to_stop_layer(newCorners.corners);
-
-    std::vector<RectPair> kept = ring_blocks(prevCorners, S, p);
+void Net::layer_rect_generator(const RingWalk &walk)
+{
+    const int p = walk.width().p;
+    std::vector<RectPair> kept = ring_blocks(walk.inner_corners(), walk.inner_side(), p);
     if (!netImg.empty()) {
         for (const RectPair &block : kept)
             cv::rectangle(netImg, cv::Point(block.tl.x, block.tl.y), cv::Point(block.br.x, block.br.y),
@@ -122,13 +120,41 @@ bool Net::layer_rect_generator(bool isFirstLayer)
     }
 
     LayerRecord record;
-    record.outer_rect_corners = newCorners.corners;
-    record.sq_size = S + 2 * static_cast<std::int64_t>(p);
+    record.outer_rect_corners = walk.outer_corners();
+    record.sq_size = walk.outer_side();
     record.rect_list = std::move(kept);
     record.pixel_width_int = p;
-    record.pixel_width_float = width.pf;
+    record.pixel_width_float = walk.width().pf;
     rect_layer_info.push_back(std::move(record));
-    return toContinue;
+}
+
+RingWalk::RingWalk(const Net &net)
+    : net_(net)
+{
+    const LayerRecord &layer0 = net.rect_layer_info.front();
+    outerCorners_ = layer0.outer_rect_corners;
+    outerSide_ = layer0.sq_size;
+    width_ = {layer0.pixel_width_int, layer0.pixel_width_float};
+}
+
+bool RingWalk::next()
+{
+    if (ended_ || ring_ >= net_.layer_to_put) {
+        ended_ = true;
+        return false;
+    }
+    innerCorners_ = outerCorners_;
+    innerSide_ = outerSide_;
+    width_ = next_block_width(ring_ == 0, net_.growth_type, net_.first_layer_pixel_size, net_.pixel_size_incrementor,
+                              width_.p, width_.pf);
+    outerCorners_ = net_.getFourCornersNewLayer(innerCorners_, width_.p).corners;
+    outerSide_ = innerSide_ + 2 * static_cast<std::int64_t>(width_.p);
+    ++ring_;
+    if (!net_.check_if_to_stop_layer(outerCorners_) && ++stopSignals_ == 2) {
+        covers_ = true;
+        ended_ = true; // this ring is still laid; the loop ends after it
+    }
+    return true;
 }
 
 // One side strip: n full blocks and an r-long remainder along the side.
@@ -169,61 +195,67 @@ Net::StripRange Net::strip_range(Point start, bool horizontal, int p, std::int64
     return strip;
 }
 
-void Net::append_strip(std::vector<RectPair> &blocks, const StripRange &strip) const
-{
-    if (strip.beside)
-        return;
-    for (std::int64_t j = strip.jFirst; j < strip.jEnd; ++j)
-        keep_block(blocks, strip.full_block(j));
-    if (strip.r != 0)
-        keep_block(blocks, strip.remainder_block());
-}
+// One ring's candidate blocks in construction order: the four corner
+// blocks, then the top, right, bottom and left strips.
+struct Net::RingLayout {
+    std::array<RectPair, 4> corners;
+    std::array<StripRange, 4> strips;
+};
 
-std::vector<RectPair> Net::ring_blocks(const Corners &prevCorners, std::int64_t S, int p) const
+Net::RingLayout Net::ring_layout(const Corners &prevCorners, std::int64_t S, int p) const
 {
     const NewLayerCorners newCorners = getFourCornersNewLayer(prevCorners, p);
     const std::array<Point, 4> starts =
         get_relative_start_points_four_sides(p, newCorners.index_corner_start, S, prevCorners);
+    RingLayout layout;
+    layout.corners = get_corner_rects(prevCorners, p);
+    for (std::size_t side = 0; side < 4; ++side)
+        layout.strips[side] = strip_range(starts[side], side % 2 == 0, p, S);
+    return layout;
+}
 
+std::vector<RectPair> Net::ring_blocks(const Corners &prevCorners, std::int64_t S, int p) const
+{
+    const RingLayout layout = ring_layout(prevCorners, S, p);
     std::vector<RectPair> kept;
-    for (const RectPair &corner : get_corner_rects(prevCorners, p))
-        keep_block(kept, corner);
-    append_strip(kept, strip_range(starts[0], true, p, S));  // top
-    append_strip(kept, strip_range(starts[1], false, p, S)); // right
-    append_strip(kept, strip_range(starts[2], true, p, S));  // bottom
-    append_strip(kept, strip_range(starts[3], false, p, S)); // left
+    auto keep = [&](const RectPair &candidate) {
+        if (is_kept(candidate))
+            kept.push_back(correct_point_out_ofimgsize(candidate));
+    };
+    for (const RectPair &corner : layout.corners)
+        keep(corner);
+    for (const StripRange &strip : layout.strips) {
+        if (strip.beside)
+            continue;
+        for (std::int64_t j = strip.jFirst; j < strip.jEnd; ++j)
+            keep(strip.full_block(j));
+        if (strip.r != 0)
+            keep(strip.remainder_block());
+    }
     return kept;
 }
 
 std::int64_t Net::count_ring_blocks(const Corners &prevCorners, std::int64_t S, int p) const
 {
-    auto inside = [this](const RectPair &candidate) {
-        const RectPair clipped = correct_point_out_ofimgsize(candidate);
-        return clipped.tl != clipped.br;
-    };
-    const NewLayerCorners newCorners = getFourCornersNewLayer(prevCorners, p);
-    const std::array<Point, 4> starts =
-        get_relative_start_points_four_sides(p, newCorners.index_corner_start, S, prevCorners);
-
+    const RingLayout layout = ring_layout(prevCorners, S, p);
     std::int64_t count = 0;
-    for (const RectPair &corner : get_corner_rects(prevCorners, p))
-        count += inside(corner) ? 1 : 0;
-    for (int side = 0; side < 4; ++side) {
-        const StripRange strip = strip_range(starts[static_cast<std::size_t>(side)], side % 2 == 0, p, S);
+    for (const RectPair &corner : layout.corners)
+        count += is_kept(corner) ? 1 : 0;
+    for (const StripRange &strip : layout.strips) {
         if (strip.beside)
             continue;
+        // Every full block in jFirst..jEnd-1 overlaps the picture: count them without building them.
         count += std::max<std::int64_t>(0, strip.jEnd - strip.jFirst);
-        if (strip.r != 0 && inside(strip.remainder_block()))
+        if (strip.r != 0 && is_kept(strip.remainder_block()))
             ++count;
     }
     return count;
 }
 
-void Net::keep_block(std::vector<RectPair> &blocks, const RectPair &candidate) const
+bool Net::is_kept(const RectPair &candidate) const
 {
     const RectPair clipped = correct_point_out_ofimgsize(candidate);
-    if (clipped.tl != clipped.br)
-        blocks.push_back(clipped);
+    return clipped.tl != clipped.br;
 }
 
 NewLayerCorners Net::getFourCornersNewLayer(const Corners &prevLayerCorners, int pixelWidthCurrent) const

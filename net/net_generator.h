@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/geometry.h"
+#include "net/growth_type.h"
 
 #include <opencv2/core/mat.hpp>
 
@@ -12,9 +13,6 @@
 namespace vemora {
 
 class HostWindow;
-
-inline const std::string kGrowthLinear = "Linear";
-inline const std::string kGrowthExponential = "Exponential";
 
 // One ring of the net (layer 0 is the detail area).
 struct LayerRecord {
@@ -43,7 +41,7 @@ struct BlockWidth {
 // Width of the next ring. Linear growth adds the truncated increment to the
 // previous integer width; exponential growth multiplies the previous real
 // width, so fractions accumulate. Results beyond the int range saturate.
-BlockWidth next_block_width(bool isFirstLayer, const std::string &growth_type, int first_layer_pixel_size,
+BlockWidth next_block_width(bool isFirstLayer, GrowthType growth_type, int first_layer_pixel_size,
                             double pixel_size_incrementor, int prev_width_int, double prev_width_float);
 
 // Truncation toward zero, saturating at the int range (NaN gives 0).
@@ -70,12 +68,17 @@ public:
     double pixel_size_incrementor = 2.0;
     int first_layer_pixel_size; // copied from pixel_size_incrementor at construction
     int layer_to_put = 40;
-    std::string growth_type = kGrowthLinear;
+    GrowthType growth_type = GrowthType::Linear;
 
+    // Builds the detail area and every ring; reports each ring to the host
+    // and stops with RunCancelled when the host asks to.
     void createNet(HostWindow &uiObject);
     void create_detail_area_center();
     void generate_rect_layers(HostWindow &uiObject);
-    bool layer_rect_generator(bool isFirstLayer);
+    // Adds the ring the walk stands on as the next layer and draws its outlines.
+    void layer_rect_generator(const class RingWalk &walk);
+    // How many rings the layer loop will lay around the detail area.
+    int planned_rings() const;
 
     NewLayerCorners getFourCornersNewLayer(const Corners &prevLayerCorners, int pixelWidthCurrent) const;
     std::array<Point, 4> get_relative_start_points_four_sides(int pixel_width_current, int index_corner_start,
@@ -93,9 +96,43 @@ public:
 
 private:
     struct StripRange;
+    struct RingLayout;
+    RingLayout ring_layout(const Corners &prevCorners, std::int64_t S, int p) const;
     StripRange strip_range(Point start, bool horizontal, int p, std::int64_t S) const;
-    void append_strip(std::vector<RectPair> &blocks, const StripRange &strip) const;
-    void keep_block(std::vector<RectPair> &blocks, const RectPair &candidate) const;
+    bool is_kept(const RectPair &candidate) const;
+};
+
+// Steps through the rings the layer loop lays around the detail area: each
+// ring's block width and corners, and the stop rule that ends the loop one
+// ring after the first ring that reaches all four borders, or at the layer
+// limit. The net builds its rings along it and the parameter check plans
+// them with it, so the two cannot disagree about where the loop ends.
+class RingWalk {
+public:
+    // Starts at the net's layer 0, which must exist.
+    explicit RingWalk(const Net &net);
+
+    // Moves to the next ring; false once the loop has ended.
+    bool next();
+
+    int ring() const { return ring_; }              // 1 for the innermost ring
+    BlockWidth width() const { return width_; }
+    const Corners &inner_corners() const { return innerCorners_; } // the previous layer's outer square
+    std::int64_t inner_side() const { return innerSide_; }
+    const Corners &outer_corners() const { return outerCorners_; }
+    std::int64_t outer_side() const { return outerSide_; }
+    // The loop ended by its stop rule, so the rings cover the picture.
+    bool covers_picture() const { return covers_; }
+
+private:
+    const Net &net_;
+    int ring_ = 0;
+    BlockWidth width_;
+    Corners innerCorners_{}, outerCorners_{};
+    std::int64_t innerSide_ = 0, outerSide_ = 0;
+    int stopSignals_ = 0;
+    bool covers_ = false;
+    bool ended_ = false;
 };
 
 } // namespace vemora

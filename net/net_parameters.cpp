@@ -51,13 +51,27 @@ std::string too_narrow_message(const NetParameters &params, int ring, double wid
     if (ring == 1)
         return "The first row must be at least 1 pixel wide.";
     const std::string row = "row " + std::to_string(ring);
-    if (params.growth_type == kGrowthExponential)
+    if (params.growth_type == GrowthType::Exponential)
         return "With the factor " + number_text(params.increment) + " the block width falls to "
                + number_text(width) + " pixels in " + row
                + " before the picture is covered. Use a factor of 1 or more.";
     return "With the increment " + number_text(params.increment) + " the block width falls to "
            + number_text(width) + " pixels in " + row
            + " before the picture is covered. Use an increment above 0.";
+}
+
+// The net stops at its layer limit before the picture is covered: count
+// the rings it would need by walking on without the limit.
+std::string uncovered_message(const Net &limited, const NetParameters &params)
+{
+    Net net = limited;
+    net.layer_to_put = static_cast<int>(std::min<std::int64_t>(kMaxRingsCounted, std::numeric_limits<int>::max()));
+    RingWalk walk(net);
+    while (walk.next() && walk.width().p >= 1 && walk.width().p <= kMaxBlockWidth) {
+    }
+    const std::string needed = walk.covers_picture() ? with_thousands(walk.ring()) : "more than " + with_thousands(walk.ring());
+    return "This net would need " + needed + " rows to cover the picture, more than the " + with_thousands(params.layer_to_put)
+           + " rows a net may have. Use a wider first row, a faster growth or a larger detail area.";
 }
 
 } // namespace
@@ -90,7 +104,14 @@ double parse_decimal_number(const std::string &text)
     const bool hasSign = text.front() == '+' || text.front() == '-';
     const std::string magnitude = hasSign ? text.substr(1) : text;
     double value = 0.0;
-    std::from_chars(magnitude.data(), magnitude.data() + magnitude.size(), value);
+    const auto [end, error] = std::from_chars(magnitude.data(), magnitude.data() + magnitude.size(), value);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone on overflow and underflow alike:
+        // tell them apart by the digits before the point.
+        const bool large = magnitude.find_first_of("123456789") < magnitude.find('.');
+        value = large ? std::numeric_limits<double>::infinity() : 0.0;
+    }
     return text.front() == '-' ? -value : value;
 }
 
@@ -109,9 +130,9 @@ std::optional<int> parse_all_digits(const std::string &text)
 
 std::optional<int> first_row_from_text(const std::string &text) { return parse_all_digits(text); }
 
-double effective_increment(const std::string &growth_type, double increment)
+double effective_increment(GrowthType growth_type, double increment)
 {
-    if (growth_type == kGrowthExponential)
+    if (growth_type == GrowthType::Exponential)
         return increment;
     const int whole = truncate_to_int(increment);
     return whole == 0 ? 1.0 : static_cast<double>(whole);
@@ -125,8 +146,7 @@ void configure_net(Net &net, const NetParameters &params)
     net.pixel_size_incrementor = effective_increment(params.growth_type, params.increment);
     if (params.first_row)
         net.first_layer_pixel_size = *params.first_row;
-    if (params.growth_type == kGrowthExponential)
-        net.growth_type = kGrowthExponential;
+    net.growth_type = params.growth_type;
 }
 
 std::string validate_net_parameters(ImageSize size, const NetParameters &params, NetPlan *planOut)
@@ -138,42 +158,30 @@ std::string validate_net_parameters(ImageSize size, const NetParameters &params,
     if (std::string message = check_detail_area(size, params); !message.empty())
         return message;
     if (!std::isfinite(params.increment))
-        return "The increment must be a finite number.";
+        return "The increment is out of range: it is too large to be read as a number.";
 
-    // Walk the rings as the net would, tracking only corners and widths.
+    // Walk the rings as the net will, tracking only corners and widths.
     Net net(size);
     configure_net(net, params);
     net.create_detail_area_center();
-    const LayerRecord &layer0 = net.rect_layer_info.front();
-    const RectPair detail = layer0.rect_list.front();
+    const RectPair detail = net.rect_layer_info.front().rect_list.front();
 
     NetPlan plan;
     plan.detail_pixels = static_cast<std::int64_t>(detail.br.x - detail.tl.x) * (detail.br.y - detail.tl.y);
-    Corners corners = layer0.outer_rect_corners;
-    std::int64_t S = layer0.sq_size;
-    BlockWidth width{layer0.pixel_width_int, layer0.pixel_width_float};
-    int stopSignals = 0;
-    for (int i = 0; i < net.layer_to_put; ++i) {
-        width = next_block_width(i == 0, net.growth_type, net.first_layer_pixel_size, net.pixel_size_incrementor,
-                                 width.p, width.pf);
-        const int ring = i + 1;
+    RingWalk walk(net);
+    while (walk.next()) {
+        const BlockWidth width = walk.width();
         if (width.p < 1)
-            return too_narrow_message(params, ring, width.pf);
+            return too_narrow_message(params, walk.ring(), width.pf);
         if (width.p > kMaxBlockWidth)
             return "The block width grows past " + with_thousands(kMaxBlockWidth) + " pixels in row "
-                   + std::to_string(ring) + ". Use a smaller first row or a slower growth.";
-
-        plan.blocks += net.count_ring_blocks(corners, S, width.p);
-
-        const NewLayerCorners next = net.getFourCornersNewLayer(corners, width.p);
-        corners = next.corners;
-        S += 2 * static_cast<std::int64_t>(width.p);
-        plan.rings = ring;
-        if (!net.check_if_to_stop_layer(corners) && ++stopSignals == 2) {
-            plan.covers_picture = true;
-            break;
-        }
+                   + std::to_string(walk.ring()) + ". Use a smaller first row or a slower growth.";
+        plan.blocks += net.count_ring_blocks(walk.inner_corners(), walk.inner_side(), width.p);
     }
+    plan.rings = walk.ring();
+    plan.covers_picture = walk.covers_picture();
+    if (!plan.covers_picture)
+        return uncovered_message(net, params);
     const std::int64_t rectangles = plan.blocks + plan.detail_pixels;
     if (rectangles > kMaxSvgElements)
         return "This net would need " + with_thousands(rectangles) + " rectangles (" + with_thousands(plan.blocks)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/geometry.h"
+#include "net/growth_type.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,7 +18,7 @@ struct NetParameters {
     int det_area_size = 0;
     double increment = 2.0;               // linear increment or exponential factor, as typed
     std::optional<int> first_row;         // absent: the net keeps its default width of 2
-    std::string growth_type = "Exponential";
+    GrowthType growth_type = GrowthType::Exponential;
     int layer_to_put = 99999;
 };
 
@@ -26,7 +27,9 @@ bool is_all_digits(const std::string &text);
 // An optional sign, digits and at most one point, with at least one digit.
 bool is_decimal_number(const std::string &text);
 // The value of a decimal-number text, read with the point as separator
-// whatever the locale; 0 for any other text.
+// whatever the locale; 0 for any other text. A number too large for a
+// double reads as an infinity of its sign, which the parameter check
+// refuses as out of range.
 double parse_decimal_number(const std::string &text);
 // The value of an all-digits text, saturating at the int range; nullopt otherwise.
 std::optional<int> parse_all_digits(const std::string &text);
@@ -35,7 +38,7 @@ std::optional<int> first_row_from_text(const std::string &text);
 
 // Linear growth adds whole pixels: the increment is truncated toward zero and
 // 0 becomes 1. An exponential factor is kept as it is.
-double effective_increment(const std::string &growth_type, double increment);
+double effective_increment(GrowthType growth_type, double increment);
 
 // Assigns the parameters to a freshly constructed net, as the run does before createNet.
 void configure_net(Net &net, const NetParameters &params);
@@ -58,6 +61,11 @@ struct NetPlan {
     std::int64_t detail_pixels = 0;   // pixels copied from the detail area
     bool covers_picture = false;      // ended by the stop rule, not the layer limit
 };
+
+// The most rings the parameter check follows past the layer limit to say
+// how many a net would need; every ring widens the net by at least two
+// pixels, so this reaches past the longest side the net allows.
+constexpr std::int64_t kMaxRingsCounted = std::int64_t{1} << 27;
 
 // Checks that a net with these parameters stays within the limits the ring
 // construction relies on. Returns an empty string when it does, otherwise a

@@ -1,8 +1,7 @@
 #include "picker/otherClass.h"
 
-#include "app/main_window.h"
-#include "app/press_router.h"
-#include "colour/picture_input.h"
+#include "picker/press_router.h"
+#include "conversion/picture_input.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -12,7 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <opencv2/imgproc.hpp>
@@ -41,9 +39,8 @@ Select_Center_window::Select_Center_window(const QString &language)
     connect(pushButton, &QPushButton::clicked, this, &Select_Center_window::save);
 }
 
-QString Select_Center_window::add_image(const QString &imgPath, MyMainWindow *mainWindow)
+QString Select_Center_window::add_image(const QString &imgPath)
 {
-    uiObject = mainWindow;
     const vemora::DecodedPicture picture = vemora::decode_picture(imgPath.toStdString());
     if (!picture.error.empty())
         return QString::fromStdString(picture.error);
@@ -99,10 +96,6 @@ void Select_Center_window::getPos(QMouseEvent *event)
 
 void Select_Center_window::save()
 {
-    if (!uiObject)
-        return; // no main window to write to before add_image
-    uiObject->center = position;
-    uiObject->findChild<QTextEdit *>("textEdit_select_center_x")->setPlainText(QString::number(position.x));
-    uiObject->findChild<QTextEdit *>("textEdit_select_center_y")->setPlainText(QString::number(position.y));
-    uiObject->window->close();
+    emit centre_saved(position);
+    close();
 }

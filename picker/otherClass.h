@@ -9,14 +9,13 @@
 
 #include <opencv2/core/mat.hpp>
 
-class MyMainWindow;
 class QLabel;
 class QMouseEvent;
 class QPushButton;
 
 // The centre picker: a 1280 x 720 preview of the input picture; a press on
 // it marks a point, and Save hands the point, in pixels of the full
-// picture, to the main window's centre and centre fields.
+// picture, to whoever listens to centre_saved and closes the picker.
 class Select_Center_window : public QWidget {
     Q_OBJECT
 
@@ -26,9 +25,9 @@ public:
 
     explicit Select_Center_window(const QString &language);
 
-    // Loads the picture and remembers the main window. Returns a message for the
-    // user when the picture cannot be read, and an empty text otherwise.
-    QString add_image(const QString &imgPath, MyMainWindow *uiObject);
+    // Loads the picture. Returns a message for the user when it cannot be
+    // read, and an empty text otherwise.
+    QString add_image(const QString &imgPath);
     // Shows a decoded 8-bit BGR picture as the preview and takes its size.
     void set_picture(const cv::Mat &picture);
     void location_on_the_screen();
@@ -40,7 +39,10 @@ public:
     QPixmap pixmap; // the preview, never painted on
     vemora::Point position{100, 100};
     QSize img_size{720, 480}; // width, then height
-    MyMainWindow *uiObject = nullptr;
+
+signals:
+    // The point marked last, in pixels of the full picture.
+    void centre_saved(vemora::Point centre);
 
 public slots:
     void save();

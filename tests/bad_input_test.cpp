@@ -1,8 +1,8 @@
 // Every kind of file a user may hand the converter: each is refused with a
 // clear message and leaves an earlier output of the same name byte for byte
 // as it was, or is converted as an ordinary colour picture.
-#include "colour/conversion.h"
-#include "colour/picture_input.h"
+#include "conversion/conversion.h"
+#include "conversion/picture_input.h"
 #include "support/crafted_files.h"
 #include "support/picture_factory.h"
 #include "support/recording_host.h"

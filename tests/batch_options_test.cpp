@@ -28,9 +28,9 @@ TEST(BatchOptions, Defaults)
     EXPECT_TRUE(r.center_in_middle);
     EXPECT_TRUE(r.detail_from_size);
     EXPECT_EQ(r.net.first_row, 2);
-    EXPECT_EQ(r.net.growth_type, "Exponential");
+    EXPECT_EQ(r.net.growth_type, GrowthType::Exponential);
     EXPECT_DOUBLE_EQ(r.net.increment, 1.08);
-    EXPECT_EQ(r.color_mode, "MaxColor");
+    EXPECT_EQ(r.color_mode, ColourMode::MaxColor);
     EXPECT_FALSE(r.seed);
     EXPECT_TRUE(r.fixed_copy_path.empty());
 }
@@ -48,9 +48,9 @@ TEST(BatchOptions, EveryOptionReachesTheRequest)
     EXPECT_EQ(r.net.center, (Point{10, 20}));
     EXPECT_EQ(r.net.det_area_size, 30);
     EXPECT_EQ(r.net.first_row, 4);
-    EXPECT_EQ(r.net.growth_type, "Linear");
+    EXPECT_EQ(r.net.growth_type, GrowthType::Linear);
     EXPECT_DOUBLE_EQ(r.net.increment, -1);
-    EXPECT_EQ(r.color_mode, "Average");
+    EXPECT_EQ(r.color_mode, ColourMode::Average);
     EXPECT_EQ(r.seed, 9u);
     EXPECT_TRUE(p.options.quiet);
 }
@@ -80,4 +80,17 @@ TEST(BatchOptions, UsageErrorsNameTheOption)
     EXPECT_EQ(parse({"--help"}).action, Action::ShowHelp);
     EXPECT_NE(parse({"--help"}).text.find("--increment"), std::string::npos);
     EXPECT_EQ(parse({"--version"}).action, Action::ShowVersion);
+}
+
+TEST(FixedWords, ModesAndGrowthAreReadWithoutRegardToCaseAndUnknownWordsAreRefused)
+{
+    EXPECT_EQ(colour_mode_from_text("maxcolor"), ColourMode::MaxColor);
+    EXPECT_EQ(colour_mode_from_text("Random"), ColourMode::Random);
+    EXPECT_EQ(colour_mode_from_text("AVERAGE"), ColourMode::Average);
+    EXPECT_EQ(growth_type_from_text("linear"), GrowthType::Linear);
+    EXPECT_EQ(growth_type_from_text("Exponential"), GrowthType::Exponential);
+    for (const char *unknown : {"nonsense", "", "Max Color", "MaxColour", "linearly"}) {
+        EXPECT_FALSE(colour_mode_from_text(unknown)) << unknown;
+        EXPECT_FALSE(growth_type_from_text(unknown)) << unknown;
+    }
 }

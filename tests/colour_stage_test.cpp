@@ -34,10 +34,10 @@ Net net_with_layers(ImageSize size, RectPair detail, const std::vector<std::vect
     return net;
 }
 
-vemora::testing::ColouredMosaic paint(const cv::Mat &picture, const Net &net, const std::string &mode,
+vemora::testing::ColouredMosaic paint(const cv::Mat &picture, const Net &net, const char *mode,
                                       std::uint64_t seed = 7)
 {
-    return vemora::testing::colour_net(picture, net, mode, seed);
+    return vemora::testing::colour_net(picture, net, *colour_mode_from_text(mode), seed);
 }
 
 RectPair R(int x1, int y1, int x2, int y2) { return {{x1, y1}, {x2, y2}}; }
@@ -63,7 +63,6 @@ TEST(ColourModes, OneBlockOfAAAB)
     const Case cases[] = {
         {"MaxColor", A, "rgb(30, 20, 10)"},                       // the most frequent colour
         {"Average", cv::Vec3b(57, 40, 22), "rgb(22, 40, 57)"},    // (3*10+200)/4 = 57.5 -> 57 ...
-        {"nonsense", cv::Vec3b(255, 255, 255), "rgb(0, 0, 0)"},  // left white, black in the SVG
     };
     for (const Case &c : cases) {
         const auto p = paint(aaab(), net, c.mode);

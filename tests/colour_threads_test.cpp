@@ -25,13 +25,13 @@ TEST(ColourThreads, SeededRunIsTheSameOnOneAndTwoThreads)
     vemora::testing::RecordingHost netHost;
     net.createNet(netHost);
 
-    for (const std::string &mode : {kModeMaxColor, kModeRandom, kModeAverage}) {
+    for (ColourMode mode : {ColourMode::MaxColor, ColourMode::Random, ColourMode::Average}) {
         const auto one = vemora::testing::colour_net(picture, net, mode, 11, 1);
         const auto two = vemora::testing::colour_net(picture, net, mode, 11, 2);
-        EXPECT_EQ(cv::norm(one.raster, two.raster, cv::NORM_INF), 0.0) << mode;
-        EXPECT_EQ(one.png, two.png) << mode;
-        EXPECT_EQ(one.svg, two.svg) << mode;
-        EXPECT_EQ(one.progress, two.progress) << mode;
-        EXPECT_GT(one.svg.size(), 400u * 100u) << mode << ": the net should have hundreds of blocks";
+        EXPECT_EQ(cv::norm(one.raster, two.raster, cv::NORM_INF), 0.0) << text_of(mode);
+        EXPECT_EQ(one.png, two.png) << text_of(mode);
+        EXPECT_EQ(one.svg, two.svg) << text_of(mode);
+        EXPECT_EQ(one.progress, two.progress) << text_of(mode);
+        EXPECT_GT(one.svg.size(), 400u * 100u) << text_of(mode) << ": the net should have hundreds of blocks";
     }
 }

@@ -1,7 +1,7 @@
 // The one conversion function end to end: what it writes, and that a refused
 // picture or parameter set writes nothing and leaves earlier outputs alone.
-#include "colour/conversion.h"
-#include "colour/picture_input.h"
+#include "conversion/conversion.h"
+#include "conversion/picture_input.h"
 #include "support/picture_factory.h"
 #include "support/recording_host.h"
 
@@ -54,8 +54,8 @@ protected:
         r.net.det_area_size = 10;
         r.net.first_row = 2;
         r.net.increment = 1.3;
-        r.net.growth_type = "Exponential";
-        r.color_mode = "MaxColor";
+        r.net.growth_type = GrowthType::Exponential;
+        r.color_mode = ColourMode::MaxColor;
         return r;
     }
 
@@ -86,11 +86,13 @@ TEST_F(Conversion, WritesTheThreeOutputsAndTheFixedCopy)
     EXPECT_EQ(folder_contents(root + "/Output").at("Output_color.png"), files.at("photo_color_output.png"));
     EXPECT_EQ(files.size(), 3u); // no temporary files left behind
 
-    EXPECT_EQ(host.net.front(), 0);
-    EXPECT_EQ(host.net.back(), 100);
+    ASSERT_FALSE(host.net.empty());
+    EXPECT_EQ(host.net.front().first, 1);
+    EXPECT_EQ(host.net.back().first, host.net.back().second) << "the last ring is the last one planned";
     EXPECT_EQ(host.color.front(), 0);
     EXPECT_EQ(host.color.back(), 100);
-    EXPECT_EQ(host.eventRounds, 2);
+    using Step = ConversionStep;
+    EXPECT_EQ(host.steps, (std::vector<Step>{Step::Decoding, Step::BuildingNet, Step::Colouring, Step::Writing}));
 }
 
 TEST_F(Conversion, DefaultsCentreAndDetailFromThePicture)
@@ -109,7 +111,7 @@ TEST_F(Conversion, ReplacesEarlierOutputs)
     ASSERT_TRUE(convert_picture(request(), host).ok());
     const auto before = folder_contents(out);
     ConversionRequest r = request();
-    r.color_mode = "Average";
+    r.color_mode = ColourMode::Average;
     ASSERT_TRUE(convert_picture(r, host).ok());
     const auto after = folder_contents(out);
     EXPECT_EQ(after.size(), 3u);

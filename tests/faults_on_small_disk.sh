@@ -36,13 +36,14 @@ grep -q "cannot be written to" "$work/err" || fail "read-only: no message: $(cat
 [ "$(cd "$work/disk/out" && md5sum *)" = "$before" ] || fail "read-only: earlier outputs changed"
 echo "read-only: $(cat "$work/err")"
 
-# Room for the net PNG but not for the SVG that follows it.
+# Room for part of the new set but not for all of it: the earlier set stays whole.
 mount -o remount,rw "$work/disk" || fail "remount read-write"
-rm -rf "$work/disk/out" && mkdir "$work/disk/out"
-dd if=/dev/zero of="$work/disk/filler" bs=1k count=980 2>/dev/null
-"$convert" --quiet --detail 14 --output-dir "$work/disk/out" "$work/photo.png" 2>"$work/err"
+used=$(du -sk "$work/disk/out" | cut -f1)
+dd if=/dev/zero of="$work/disk/filler" bs=1k count=$((1024 - 3 * used / 2 - 8)) 2>/dev/null
+"$convert" --quiet --detail 14 --mode Average --output-dir "$work/disk/out" "$work/photo.png" 2>"$work/err"
 status=$?
-[ $status -eq 1 ] || fail "full during the SVG: exit status $status"
-grep -q "photo_output.svg\": No space left on device" "$work/err" || fail "full during the SVG: $(cat "$work/err")"
-[ "$(ls -A "$work/disk/out")" = "photo_net.png" ] || fail "full during the SVG: leftovers: $(ls -A "$work/disk/out")"
-echo "full during the SVG: $(cat "$work/err")"
+[ $status -eq 1 ] || fail "full during the set: exit status $status"
+grep -q "No space left on device" "$work/err" || fail "full during the set: $(cat "$work/err")"
+[ "$(cd "$work/disk/out" && md5sum *)" = "$before" ] || fail "full during the set: earlier outputs changed"
+[ "$(ls -A "$work/disk/out" | wc -l)" = 3 ] || fail "full during the set: leftovers: $(ls -A "$work/disk/out")"
+echo "full during the set: $(cat "$work/err")"

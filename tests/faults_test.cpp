@@ -1,6 +1,6 @@
 // Output that fails in the middle of a run: reported, never passed over,
 // and no temporary files left behind.
-#include "colour/conversion.h"
+#include "conversion/conversion.h"
 #include "support/picture_factory.h"
 #include "support/recording_host.h"
 
@@ -30,9 +30,9 @@ public:
         : folder_(std::move(folder))
     {
     }
-    void process_events() override
+    void step_started(vemora::ConversionStep step) override
     {
-        if (eventRounds++ == 0)
+        if (step == vemora::ConversionStep::Colouring)
             std::filesystem::remove_all(folder_);
     }
 
@@ -65,17 +65,17 @@ TEST_F(Faults, OutputFolderRemovedBetweenTheStages)
 {
     FolderRemovingHost host(out);
     const ConversionOutcome outcome = convert_picture(request, host);
-    EXPECT_NE(outcome.error.find("Could not write \"" + out + "/photo_net.png\""), std::string::npos)
-        << outcome.error;
+    EXPECT_NE(outcome.error.find("Could not write \"" + out + "/photo_"), std::string::npos) << outcome.error;
+    EXPECT_NE(outcome.error.find("No such file or directory"), std::string::npos) << outcome.error;
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
-TEST_F(Faults, AnOutputThatCannotBeReplacedStopsTheRunWithoutLeftovers)
+TEST_F(Faults, AnOutputThatCannotBeReplacedIsFoundBeforeAnythingIsWritten)
 {
     std::filesystem::create_directory(out + "/photo_output.svg"); // in the way of the SVG
     vemora::testing::RecordingHost host;
     const ConversionOutcome outcome = convert_picture(request, host);
     EXPECT_NE(outcome.error.find("photo_output.svg"), std::string::npos) << outcome.error;
-    EXPECT_EQ(names_in(out), (std::set<std::string>{"photo_net.png", "photo_output.svg"}));
+    EXPECT_EQ(names_in(out), (std::set<std::string>{"photo_output.svg"}));
     EXPECT_TRUE(std::filesystem::is_directory(out + "/photo_output.svg"));
 }

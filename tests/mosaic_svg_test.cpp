@@ -108,7 +108,7 @@ TEST(MosaicSvg, DetailPixelsFirstInRowMajorOrderThenBlocks)
     vemora::testing::RecordingHost host;
     net.createNet(host);
 
-    const auto rects = rects_of(vemora::testing::colour_net(picture, net, "MaxColor").svg);
+    const auto rects = rects_of(vemora::testing::colour_net(picture, net, ColourMode::MaxColor).svg);
     ASSERT_EQ(rects.size(), 4u + 8u);
     EXPECT_EQ(rects[0], (RectAttributes{"10", "20", "1", "1", "rgb(9, 20, 10)"}));
     EXPECT_EQ(rects[1], (RectAttributes{"11", "20", "1", "1", "rgb(9, 20, 11)"}));

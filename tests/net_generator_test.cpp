@@ -37,7 +37,7 @@ TEST(NetDefaults, FreshNetHoldsTheDocumentedValues)
     EXPECT_EQ(net.det_area_size, 10);
     EXPECT_EQ(net.first_layer_pixel_size, 2);
     EXPECT_EQ(net.layer_to_put, 40);
-    EXPECT_EQ(net.growth_type, "Linear");
+    EXPECT_EQ(net.growth_type, GrowthType::Linear);
     EXPECT_TRUE(net.netImg.empty());
 
     net.pixel_size_incrementor = 7; // the first row keeps its copy of 2
@@ -89,7 +89,7 @@ TEST(NetWorkedExample, BuildsEveryLayerBlockForBlock)
     EXPECT_EQ(t[5].sq_size, 60);
     EXPECT_EQ(t[5].pixel_width_int, 7);
 
-    EXPECT_EQ(host.net, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(host.net, (std::vector<std::pair<int, int>>{{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
 }
 
 TEST(NetWorkedExample, StartCornerFollowsTheNewTopLeft)
@@ -170,17 +170,17 @@ TEST(NetRings, BlockWidthSequences)
 {
     struct Case {
         const char *name;
-        std::string growth;
+        GrowthType growth;
         int first;
         double increment;
         std::vector<int> widths;
     };
     const Case cases[] = {
-        {"exponential 3 x 1.5", "Exponential", 3, 1.5, {3, 4, 6, 10, 15}},
-        {"exponential 2 x 1.3", "Exponential", 2, 1.3, {2, 2, 3, 4, 5, 7, 9, 12}},
-        {"exponential factor 1", "Exponential", 4, 1.0, {4, 4, 4, 4}},
-        {"linear 3 + 1", "Linear", 3, 1, {3, 4, 5, 6, 7}},
-        {"linear increment truncated", "Linear", 2, 2.9, {2, 4, 6, 8}},
+        {"exponential 3 x 1.5", GrowthType::Exponential, 3, 1.5, {3, 4, 6, 10, 15}},
+        {"exponential 2 x 1.3", GrowthType::Exponential, 2, 1.3, {2, 2, 3, 4, 5, 7, 9, 12}},
+        {"exponential factor 1", GrowthType::Exponential, 4, 1.0, {4, 4, 4, 4}},
+        {"linear 3 + 1", GrowthType::Linear, 3, 1, {3, 4, 5, 6, 7}},
+        {"linear increment truncated", GrowthType::Linear, 2, 2.9, {2, 4, 6, 8}},
     };
     for (const Case &c : cases) {
         Net net({100000, 100000});
@@ -190,12 +190,11 @@ TEST(NetRings, BlockWidthSequences)
         net.pixel_size_incrementor = c.increment;
         net.growth_type = c.growth;
         net.layer_to_put = static_cast<int>(c.widths.size());
-        net.create_detail_area_center();
+        RecordingHost host;
+        net.createNet(host);
         std::vector<int> widths;
-        for (std::size_t i = 0; i < c.widths.size(); ++i) {
-            net.layer_rect_generator(i == 0);
-            widths.push_back(net.rect_layer_info.back().pixel_width_int);
-        }
+        for (std::size_t k = 1; k < net.rect_layer_info.size(); ++k)
+            widths.push_back(net.rect_layer_info[k].pixel_width_int);
         EXPECT_EQ(widths, c.widths) << c.name;
     }
 }
@@ -223,6 +222,7 @@ TEST(NetRings, StripsWithoutRemainderAndDetailAreaZero)
 
 TEST(NetLoop, StopsOneRingAfterCoveringOrAtTheLayerLimit)
 {
+    using Progress = std::vector<std::pair<int, int>>;
     RecordingHost host;
     Net whole({20, 20});
     whole.center = {10, 10};
@@ -232,14 +232,14 @@ TEST(NetLoop, StopsOneRingAfterCoveringOrAtTheLayerLimit)
     ASSERT_EQ(whole.rect_layer_info.size(), 3u);
     EXPECT_TRUE(whole.rect_layer_info[1].rect_list.empty());
     EXPECT_TRUE(whole.rect_layer_info[2].rect_list.empty());
-    EXPECT_EQ(host.net, (std::vector<int>{0}));
+    EXPECT_EQ(host.net, (Progress{{1, 2}, {2, 2}})) << "rings built out of the rings planned";
 
     host.net.clear();
     Net limited = worked_example();
     limited.layer_to_put = 2;
     limited.createNet(host);
     EXPECT_EQ(limited.rect_layer_info.size(), 3u);
-    EXPECT_EQ(host.net, (std::vector<int>{0, 1}));
+    EXPECT_EQ(host.net, (Progress{{1, 2}, {2, 2}}));
 
     Net none = worked_example();
     none.layer_to_put = 0;

@@ -1,6 +1,6 @@
 // Reading the form's texts, the growth rules, file stems, and the checks that
 // keep a net within the limits its construction relies on.
-#include "colour/picture_input.h"
+#include "conversion/picture_input.h"
 #include "net/net_parameters.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ TEST(GrowthRules, LinearIncrementsAreWholePixels)
         {"Linear", -2.5, -2},    {"Exponential", 1.5, 1.5}, {"Exponential", 0.3, 0.3},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(effective_increment(c.growth, c.typed), c.expected) << c.growth << ' ' << c.typed;
+        EXPECT_EQ(effective_increment(*growth_type_from_text(c.growth), c.typed), c.expected) << c.growth << ' ' << c.typed;
 }
 
 TEST(FileStem, NamesOutputsAfterTheInput)
@@ -71,7 +71,7 @@ NetParameters params(Point centre, int detail, std::optional<int> firstRow, doub
     p.det_area_size = detail;
     p.first_row = firstRow;
     p.increment = increment;
-    p.growth_type = growth;
+    p.growth_type = *growth_type_from_text(growth);
     return p;
 }
 

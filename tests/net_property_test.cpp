@@ -22,7 +22,7 @@ struct Drawn {
     {
         std::ostringstream out;
         out << size.width << "x" << size.height << " centre " << params.center << " detail " << params.det_area_size
-            << " first " << params.first_row.value_or(2) << " " << params.growth_type << " " << params.increment
+            << " first " << params.first_row.value_or(2) << " " << text_of(params.growth_type) << " " << params.increment
             << " limit " << params.layer_to_put;
         return out.str();
     }
@@ -51,7 +51,7 @@ Drawn drawn(int w, int h, Point centre, int detail, int firstRow, double increme
     d.params.det_area_size = detail;
     d.params.first_row = firstRow;
     d.params.increment = increment;
-    d.params.growth_type = growth;
+    d.params.growth_type = *growth_type_from_text(growth);
     d.params.layer_to_put = limit;
     return d;
 }
@@ -88,11 +88,29 @@ TEST(NetProperties, CornersOfTheParameterSpace)
         drawn(1, 60, {0, 30}, 0, 3, 1.5, "Exponential"),
         drawn(60, 1, {30, 1}, 1, 1, 0, "Linear"),
         drawn(33, 33, {16, 16}, 33, 5, 2, "Linear"),      // the detail area is the whole picture
-        drawn(64, 48, {32, 24}, 4, 1, 1, "Linear", 3),    // the layer limit comes first
         drawn(1, 5000, {0, 2500}, 0, 1, 1.0001, "Exponential"), // width 1 for thousands of rings
     };
     int accepted = 0;
     for (const Drawn &d : cases)
         check(d, accepted);
-    EXPECT_EQ(accepted, 7);
+    EXPECT_EQ(accepted, 6);
+}
+
+TEST(NetProperties, ALayerLimitReachedBeforeThePictureIsCoveredIsRefusedWithTheRingsNeeded)
+{
+    struct Case {
+        const char *name;
+        Drawn d;
+        const char *needed;
+    };
+    const Case cases[] = {
+        {"three rings of a small net", drawn(64, 48, {32, 24}, 4, 1, 1, "Linear", 3), "would need 9 rows"},
+        {"a long strip at width 1", drawn(300000, 60, {150000, 30}, 0, 1, 1.0, "Exponential"),
+         "would need 150,001 rows"},
+    };
+    for (const Case &c : cases) {
+        const std::string refusal = validate_net_parameters(c.d.size, c.d.params);
+        EXPECT_NE(refusal.find(c.needed), std::string::npos) << c.name << ": " << refusal;
+        EXPECT_NE(refusal.find("Use a wider first row"), std::string::npos) << c.name << ": " << refusal;
+    }
 }

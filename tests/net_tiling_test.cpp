@@ -29,7 +29,7 @@ Net build(const TilingCase &c)
     params.det_area_size = c.detail;
     params.first_row = c.firstRow;
     params.increment = c.increment;
-    params.growth_type = c.growth;
+    params.growth_type = *growth_type_from_text(c.growth);
     Net net({c.height, c.width});
     configure_net(net, params);
     RecordingHost host;

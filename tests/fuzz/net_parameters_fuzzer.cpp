@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     params.det_area_size = in.ConsumeBool() ? in.ConsumeIntegralInRange(-2, 170) : in.ConsumeIntegral<int>();
     if (in.ConsumeBool())
         params.first_row = in.ConsumeBool() ? in.ConsumeIntegralInRange(-1, 40) : in.ConsumeIntegral<int>();
-    params.growth_type = in.ConsumeBool() ? vemora::kGrowthExponential : vemora::kGrowthLinear;
+    params.growth_type = in.ConsumeBool() ? vemora::GrowthType::Exponential : vemora::GrowthType::Linear;
     params.increment = in.ConsumeBool() ? in.ConsumeFloatingPointInRange(-4.0, 4.0) : in.ConsumeFloatingPoint<double>();
     params.layer_to_put = in.ConsumeBool() ? 99999 : in.ConsumeIntegralInRange(0, 50);
 

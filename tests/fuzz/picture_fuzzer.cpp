@@ -1,7 +1,7 @@
 // Arbitrary bytes handed over as a picture file: decoded or refused with a
 // message, and what decodes is converted in every colour mode.
 #include "colour/apply_net_to_img.h"
-#include "colour/picture_input.h"
+#include "conversion/picture_input.h"
 #include "net/host_window.h"
 #include "net/net_generator.h"
 #include "net/net_parameters.h"
@@ -31,7 +31,7 @@ void convert(const cv::Mat &picture, const std::string &folder)
     vemora::configure_net(net, params);
     vemora::SilentHost host;
     net.createNet(host);
-    for (const std::string &mode : {vemora::kModeMaxColor, vemora::kModeRandom, vemora::kModeAverage}) {
+    for (vemora::ColourMode mode : {vemora::ColourMode::MaxColor, vemora::ColourMode::Random, vemora::ColourMode::Average}) {
         vemora::vemoraImageGenerator generator(picture, net);
         generator.output_dir = folder;
         generator.input_filename_wo_ext = "fuzz";

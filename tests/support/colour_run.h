@@ -1,5 +1,7 @@
 #pragma once
 
+#include "colour/colour_mode.h"
+
 #include <opencv2/core/mat.hpp>
 
 #include <cstdint>
@@ -22,7 +24,7 @@ struct ColouredMosaic {
 
 // Runs the colour stage on a finished net into a temporary folder (no fixed
 // copy) and collects its outputs. threads 0 keeps the generator's default.
-ColouredMosaic colour_net(const cv::Mat &picture, const Net &net, const std::string &mode, std::uint64_t seed = 7,
+ColouredMosaic colour_net(const cv::Mat &picture, const Net &net, ColourMode mode, std::uint64_t seed = 7,
                           unsigned threads = 0);
 
 } // namespace vemora::testing

@@ -2,21 +2,27 @@
 
 #include "net/host_window.h"
 
+#include <utility>
 #include <vector>
 
 namespace vemora::testing {
 
-// Records every progress value it is given.
+// Records every progress value and step it is given; cancels once it has
+// seen cancel_after_rings rings, when set.
 class RecordingHost : public HostWindow {
 public:
-    void set_net_progress(int value) override { net.push_back(value); }
+    void step_started(ConversionStep step) override { steps.push_back(step); }
+    void set_net_progress(int rings_done, int rings_total) override { net.emplace_back(rings_done, rings_total); }
     void set_color_progress(int value) override { color.push_back(value); }
-    bool show_result() const override { return false; }
-    void process_events() override { ++eventRounds; }
+    bool cancel_requested() const override
+    {
+        return cancel_after_rings >= 0 && !net.empty() && net.back().first >= cancel_after_rings;
+    }
 
-    std::vector<int> net;
+    std::vector<ConversionStep> steps;
+    std::vector<std::pair<int, int>> net;
     std::vector<int> color;
-    int eventRounds = 0;
+    int cancel_after_rings = -1;
 };
 
 } // namespace vemora::testing

@@ -1,13 +1,8 @@
-#include "colour/utils.h"
-
-#include "colour/output_file.h"
+#include "app/result_windows.h"
 
 #include <opencv2/highgui.hpp>
-#include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
-
-namespace vemora {
 
 void display_img(const std::string &title, const cv::Mat &img)
 {
@@ -26,13 +21,3 @@ void wait_for_result_windows(const std::vector<std::string> &titles)
             return;
     }
 }
-
-std::vector<unsigned char> encode_png(const cv::Mat &img)
-{
-    std::vector<unsigned char> bytes;
-    if (!cv::imencode(".png", img, bytes))
-        throw OutputError("Could not encode a PNG picture.");
-    return bytes;
-}
-
-} // namespace vemora

@@ -1,4 +1,4 @@
-#include "colour/picture_input.h"
+#include "conversion/picture_input.h"
 
 #include "net/number_text.h"
 

@@ -1,4 +1,4 @@
-#include "app/press_router.h"
+#include "picker/press_router.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-namespace vemora {
-
 // Shows a picture in a resizable result window of that title (an open
 // window of the same title is reused). Returns at once.
 void display_img(const std::string &title, const cv::Mat &img);
@@ -15,8 +13,3 @@ void display_img(const std::string &title, const cv::Mat &img);
 // windows has been closed. Polls, so closing the windows with the mouse
 // ends the wait too, and the thread sleeps between polls.
 void wait_for_result_windows(const std::vector<std::string> &titles);
-
-// The picture as PNG bytes, encoded the way every output PNG is.
-std::vector<unsigned char> encode_png(const cv::Mat &img);
-
-} // namespace vemora

@@ -1,0 +1,136 @@
+#include "conversion/conversion.h"
+
+#include "colour/apply_net_to_img.h"
+#include "colour/mosaic_svg.h"
+#include "colour/side_thread.h"
+#include "conversion/output_set.h"
+#include "conversion/picture_input.h"
+#include "conversion/png_encoding.h"
+#include "net/host_window.h"
+#include "net/net_generator.h"
+
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <new>
+
+namespace vemora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::vector<fs::path> targets_of(const OutputPaths &paths, const std::string &fixedCopy)
+{
+    std::vector<fs::path> targets{paths.net, paths.color, paths.svg};
+    if (!fixedCopy.empty())
+        targets.emplace_back(fixedCopy);
+    return targets;
+}
+
+// Builds, colours and writes; throws what the steps throw.
+void convert_decoded(const cv::Mat &image, const ConversionRequest &request, const OutputPaths &paths,
+                     ConversionOutcome &outcome, HostWindow &host)
+{
+    host.step_started(ConversionStep::BuildingNet);
+    Net net(ImageSize{image.rows, image.cols});
+    configure_net(net, outcome.net);
+    net.createNet(host);
+    // The net PNG encodes beside the colour stage.
+    auto encodeNet = [&net] { return encode_png(net.netImg); };
+    auto netPng = start_side_thread(encodeNet);
+
+    host.step_started(ConversionStep::Colouring);
+    host.set_color_progress(0);
+    vemoraImageGenerator generator(image, net);
+    generator.type_color_application = request.color_mode;
+    generator.random_seed = request.seed;
+    const cv::Mat colorOutput = generator.apply_color_to_net(host);
+    host.set_color_progress(100);
+    // The colour PNG encodes while the SVG is written.
+    auto encodeColor = [&colorOutput] { return encode_png(colorOutput); };
+    auto colorPng = start_side_thread(encodeColor);
+
+    host.step_started(ConversionStep::Writing);
+    OutputSet outputs;
+    OutputSet::File &svg = outputs.add(paths.svg);
+    write_mosaic_svg(image, net.rect_layer_info, generator.block_colours(),
+                     [&svg](const char *data, std::size_t size) { svg.write(data, size); }, host);
+    outputs.add(paths.net).write(result_of(netPng, encodeNet));
+    const Bytes colorBytes = result_of(colorPng, encodeColor);
+    outputs.add(paths.color).write(colorBytes);
+    if (!request.fixed_copy_path.empty())
+        outputs.add(request.fixed_copy_path).write(colorBytes);
+    stop_if_cancelled(host);
+    outputs.commit();
+
+    if (request.keep_pictures) {
+        outcome.input = image;
+        outcome.color_output = colorOutput;
+    }
+}
+
+} // namespace
+
+OutputPaths output_paths_for(const std::string &output_dir, const std::string &image_path)
+{
+    const fs::path folder(output_dir);
+    const std::string stem = file_stem(image_path);
+    return {folder / (stem + "_net.png"), folder / (stem + "_color_output.png"), folder / (stem + "_output.svg")};
+}
+
+NetParameters net_parameters_for(const ConversionRequest &request, ImageSize size)
+{
+    NetParameters params = request.net;
+    if (request.center_in_middle)
+        params.center = {size.width / 2, size.height / 2};
+    if (request.detail_from_size)
+        params.det_area_size = std::min(size.width, size.height) / 10;
+    return params;
+}
+
+ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &host)
+{
+    ConversionOutcome outcome;
+    const OutputPaths paths = output_paths_for(request.output_dir, request.image_path);
+    try {
+        host.step_started(ConversionStep::Decoding);
+        const DecodedPicture picture = decode_picture(request.image_path);
+        if (!picture.error.empty()) {
+            outcome.error = picture.error;
+            return outcome;
+        }
+        const ImageSize size{picture.image.rows, picture.image.cols};
+        outcome.net = net_parameters_for(request, size);
+        outcome.error = validate_net_parameters(size, outcome.net);
+        if (outcome.error.empty())
+            outcome.error = output_names_problem(targets_of(paths, request.fixed_copy_path));
+        if (!outcome.error.empty())
+            return outcome;
+        stop_if_cancelled(host);
+
+        convert_decoded(picture.image, request, paths, outcome, host);
+        outcome.net_path = paths.net.native();
+        outcome.color_path = paths.color.native();
+        outcome.svg_path = paths.svg.native();
+    } catch (const RunCancelled &) {
+        outcome.cancelled = true;
+    } catch (const OutputError &e) {
+        outcome.error = e.what();
+    } catch (const std::bad_alloc &) {
+        // A picture near the pixel ceiling needs gigabytes; say so instead
+        // of ending the program (and a batch with it).
+        outcome.error = "There is not enough memory to convert \"" + request.image_path + "\".";
+    } catch (const cv::Exception &e) {
+        outcome.error = "The conversion of \"" + request.image_path + "\" failed: " + e.err;
+    } catch (const std::exception &e) {
+        outcome.error = "The conversion of \"" + request.image_path + "\" failed: " + e.what();
+    } catch (...) {
+        outcome.error = "The conversion of \"" + request.image_path + "\" failed for an unknown reason.";
+    }
+    return outcome;
+}
+
+} // namespace vemora
