@@ -20,6 +20,9 @@ constexpr int kMirroredFraction = 4;
 // The map is smoothed at this fraction of the longer side, so a region wins
 // over a single speck.
 constexpr double kSmoothingFraction = 1.0 / 16.0;
+// The centre weighting's spread as a fraction of each side: the border
+// keeps exp(-1/8 / 0.36) = 0.71 of its weight, a corner 0.5.
+constexpr double kCentreSpread = 0.6;
 // Below this grey-level spread (of 255) at the saliency scale the picture is
 // flat: the map is normalised to 0..1 whatever it holds, so it cannot say so.
 constexpr double kFlatSpread = 4.0;
@@ -40,6 +43,18 @@ cv::Mat saliency_scale(const cv::Mat &grey)
     return small;
 }
 
+// Subjects sit away from the border far more often than on it, and what
+// spectral residual finds at the border is mostly the picture's cut: a broad
+// bell over the picture weighs each place by its distance from the middle.
+cv::Mat centre_weights(cv::Size size)
+{
+    const cv::Mat across = cv::getGaussianKernel(size.width, size.width * kCentreSpread, CV_32F);
+    const cv::Mat down = cv::getGaussianKernel(size.height, size.height * kCentreSpread, CV_32F);
+    cv::Mat weights = down * across.t();
+    cv::normalize(weights, weights, 1.0, 0.0, cv::NORM_INF);
+    return weights;
+}
+
 cv::Mat smoothed_saliency(const cv::Mat &small)
 {
     const int border = std::max(1, std::max(small.cols, small.rows) / kMirroredFraction);
@@ -57,7 +72,7 @@ cv::Mat smoothed_saliency(const cv::Mat &small)
     const double sigma = std::max(small.cols, small.rows) * kSmoothingFraction;
     cv::GaussianBlur(map(cv::Rect(border, border, small.cols, small.rows)), smooth, cv::Size(), sigma, sigma,
                      cv::BORDER_REFLECT_101);
-    return smooth;
+    return smooth.mul(centre_weights(smooth.size()));
 }
 
 // The saliency-weighted centroid of the connected region around the peak, in

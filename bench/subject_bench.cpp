@@ -1,0 +1,82 @@
+// The automatic centre beside the decode it follows, on one large photo:
+// vemora-subject-bench [benchmark flags]; the picture is $VEMORA_SUBJECT_PICTURE,
+// by default /tmp/subject-24mp.jpg (a 6000 x 4000 JPEG, see README.md).
+#include "subject/centre_suggestion.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string picture_path()
+{
+    const char *path = std::getenv("VEMORA_SUBJECT_PICTURE");
+    return path && *path ? path : "/tmp/subject-24mp.jpg";
+}
+
+const cv::Mat &decoded_picture()
+{
+    static const cv::Mat picture = cv::imread(picture_path(), cv::IMREAD_COLOR);
+    return picture;
+}
+
+// A tenth of the shorter side, the batch program's default detail area.
+int detail_size(const cv::Mat &picture) { return std::min(picture.cols, picture.rows) / 10; }
+
+bool have_picture(benchmark::State &state)
+{
+    if (!decoded_picture().empty())
+        return true;
+    state.SkipWithError(("cannot decode " + picture_path()).c_str());
+    return false;
+}
+
+void decode(benchmark::State &state)
+{
+    if (!have_picture(state))
+        return;
+    const std::string path = picture_path();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cv::imread(path, cv::IMREAD_COLOR));
+}
+
+void scale_only(benchmark::State &state)
+{
+    if (!have_picture(state))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vemora::scale_for_suggestion(decoded_picture()));
+}
+
+void search_on_scaled_copy(benchmark::State &state)
+{
+    if (!have_picture(state))
+        return;
+    const cv::Mat &picture = decoded_picture();
+    const cv::Mat scaled = vemora::scale_for_suggestion(picture);
+    const vemora::ImageSize full{picture.rows, picture.cols};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vemora::suggest_centre(scaled, full, detail_size(picture)));
+}
+
+void whole_suggestion(benchmark::State &state)
+{
+    if (!have_picture(state))
+        return;
+    const cv::Mat &picture = decoded_picture();
+    vemora::suggest_centre(picture, detail_size(picture));   // reads the cascade outside the timing
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vemora::suggest_centre(picture, detail_size(picture)));
+}
+
+} // namespace
+
+BENCHMARK(decode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(scale_only)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(search_on_scaled_copy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(whole_suggestion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
