@@ -185,7 +185,12 @@ cv::Mat face_photo()
     return path.empty() ? cv::Mat() : cv::imread(path, cv::IMREAD_COLOR);
 }
 
-class FacePhoto : public ::testing::TestWithParam<int> {};
+struct Enlargement {
+    const char *name;
+    int factor;
+};
+
+class FacePhoto : public ::testing::TestWithParam<Enlargement> {};
 
 TEST_P(FacePhoto, CentresOnTheFace)
 {
@@ -196,7 +201,7 @@ TEST_P(FacePhoto, CentresOnTheFace)
         GTEST_SKIP() << "the face cascade from opencv-data is not installed";
     // Enlarged past a megapixel, the search runs on a scaled copy and its
     // centre must come back onto the face of the enlarged photo.
-    const int factor = GetParam();
+    const int factor = GetParam().factor;
     cv::Mat picture;
     cv::resize(photo, picture, cv::Size(), factor, factor, cv::INTER_CUBIC);
     const cv::Rect face(kFaceInPhoto.tl() * factor, kFaceInPhoto.size() * factor);
@@ -210,7 +215,9 @@ TEST_P(FacePhoto, CentresOnTheFace)
     EXPECT_EQ(reason_text(s), "face");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FacePhoto, ::testing::Values(1, 3));
+INSTANTIATE_TEST_SUITE_P(Sizes, FacePhoto,
+                         ::testing::Values(Enlargement{"AsDecoded", 1}, Enlargement{"PastAMegapixel", 3}),
+                         case_name<Enlargement>);
 
 TEST(CentreSuggestionThreads, ConcurrentCallsAgreeWithASingleOne)
 {
