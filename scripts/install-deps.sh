@@ -11,5 +11,5 @@ $SUDO apt-get install -y --no-install-recommends \
   clang libclang-rt-14-dev \
   libopencv-contrib-dev opencv-data \
   xvfb xauth openbox xdotool imagemagick \
-  desktop-file-utils appstream dpkg-dev opencv-doc \
+  desktop-file-utils appstream dpkg-dev opencv-doc gnome-backgrounds \
   time file

@@ -1,6 +1,8 @@
 // Output that fails in the middle of a run: reported, never passed over,
 // and no temporary files left behind.
+#include "colour/side_thread.h"
 #include "conversion/conversion.h"
+#include "support/crafted_files.h"
 #include "support/picture_factory.h"
 #include "support/recording_host.h"
 
@@ -78,4 +80,47 @@ TEST_F(Faults, AnOutputThatCannotBeReplacedIsFoundBeforeAnythingIsWritten)
     EXPECT_NE(outcome.error.find("photo_output.svg"), std::string::npos) << outcome.error;
     EXPECT_EQ(names_in(out), (std::set<std::string>{"photo_output.svg"}));
     EXPECT_TRUE(std::filesystem::is_directory(out + "/photo_output.svg"));
+}
+
+TEST_F(Faults, AnOutputNameTooLongForTheFileSystemIsRefusedBeforeAnythingIsWritten)
+{
+    // The net's name fits, the colour output's does not.
+    request.image_path = root + "/" + std::string(240, 's') + ".png";
+    vemora::testing::save_picture(request.image_path, vemora::testing::make_photo_like(40, 30));
+    vemora::testing::RecordingHost host;
+    const ConversionOutcome outcome = convert_picture(request, host);
+    EXPECT_NE(outcome.error.find("_color_output.png\" is longer than the 255 bytes"), std::string::npos)
+        << outcome.error;
+    EXPECT_TRUE(names_in(out).empty());
+    EXPECT_TRUE(host.net.empty()) << "refused before the net is built";
+}
+
+TEST_F(Faults, ACancelledRunWritesNothingAndKeepsTheEarlierSet)
+{
+    vemora::testing::RecordingHost first;
+    ASSERT_TRUE(convert_picture(request, first).ok());
+    const std::set<std::string> before = names_in(out);
+    for (int ring : {1, 2}) {
+        vemora::testing::RecordingHost host;
+        host.cancel_after_rings = ring;
+        request.color_mode = ColourMode::Average;
+        const ConversionOutcome outcome = convert_picture(request, host);
+        EXPECT_TRUE(outcome.cancelled) << "after ring " << ring;
+        EXPECT_TRUE(outcome.error.empty()) << outcome.error;
+        EXPECT_EQ(host.net.size(), static_cast<std::size_t>(ring)) << "stops at the next ring";
+        EXPECT_EQ(names_in(out), before);
+    }
+}
+
+TEST_F(Faults, APictureConvertsOnOneThreadWhenTheSystemRefusesMore)
+{
+    vemora::testing::RecordingHost host;
+    ASSERT_TRUE(convert_picture(request, host).ok());
+    const auto withThreads = vemora::testing::read_bytes(out + "/photo_output.svg");
+
+    refuse_side_threads_for_testing(true);
+    const ConversionOutcome outcome = convert_picture(request, host);
+    refuse_side_threads_for_testing(false);
+    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    EXPECT_EQ(vemora::testing::read_bytes(out + "/photo_output.svg"), withThreads);
 }

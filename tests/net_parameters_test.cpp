@@ -31,6 +31,11 @@ TEST(FormTexts, DigitsAndDecimalNumbers)
     };
     for (const auto &[text, value] : decimals)
         EXPECT_EQ(parse_decimal_number(text), value) << text;
+    // Beyond a double's range: too large is an infinity of its sign, too small is 0.
+    const std::string huge(400, '9');
+    EXPECT_EQ(parse_decimal_number(huge), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(parse_decimal_number("-" + huge + ".5"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(parse_decimal_number("0." + std::string(400, '0') + "1"), 0.0);
     EXPECT_EQ(parse_all_digits("007"), 7);
     EXPECT_EQ(parse_all_digits("99999999999999999999"), std::numeric_limits<int>::max());
     EXPECT_EQ(first_row_from_text(""), std::nullopt);
@@ -106,6 +111,8 @@ TEST(NetLimits, RefusesWhatTheRingsCannotBuild)
          "400,000,000 rectangles (400,000,000 blocks and 0 detail-area pixels), more than the 20,000,000"},
         {"finest net of a 4096 x 4096 picture", {4096, 4096}, params({2048, 2048}, 0, 1, 1, "Exponential"), ""},
         {"negative detail size", {480, 640}, params({320, 240}, -4, 4, 1.1, "Exponential"), "0 or more"},
+        {"increment beyond a double", {480, 640},
+         params({320, 240}, 100, 4, parse_decimal_number(std::string(400, '7')), "Linear"), "out of range"},
     };
     for (const Case &c : cases) {
         const std::string message = validate_net_parameters(c.size, c.p);
