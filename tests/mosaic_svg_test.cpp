@@ -50,8 +50,9 @@ std::vector<RectAttributes> rects_of(const std::string &document, std::string *r
         auto s = [&a](const char *name) { return a.value(QLatin1String(name)).toString().toStdString(); };
         if (xml.name() == QLatin1String("svg") && rootSize)
             *rootSize = s("width") + "x" + s("height");
-        if (xml.name() == QLatin1String("g"))
+        if (xml.name() == QLatin1String("g")) {
             EXPECT_EQ(s("id") + " " + s("fill"), "shapes red");
+        }
         if (xml.name() == QLatin1String("rect"))
             rects.push_back({s("x"), s("y"), s("width"), s("height"), s("fill")});
     }

@@ -25,7 +25,8 @@ cv::Mat make_photo_like(int width, int height, std::uint32_t seed)
         const cv::Point centre(static_cast<int>(rng() % static_cast<unsigned>(width)),
                                static_cast<int>(rng() % static_cast<unsigned>(height)));
         const int radius = 1 + static_cast<int>(rng() % static_cast<unsigned>(std::max(1, std::min(width, height) / 4)));
-        const cv::Scalar colour(rng() % 256, rng() % 256, rng() % 256);
+        auto channel = [&rng] { return static_cast<double>(rng() % 256); };
+        const cv::Scalar colour(channel(), channel(), channel());
         if (i % 2 == 0)
             cv::circle(picture, centre, radius, colour, cv::FILLED, cv::LINE_AA);
         else
