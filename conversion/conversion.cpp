@@ -104,6 +104,13 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
         }
         const ImageSize size{picture.image.rows, picture.image.cols};
         outcome.net = net_parameters_for(request, size);
+        if (request.choose_center) {
+            CentreChoice choice = request.choose_center(picture.image, outcome.net.det_area_size);
+            outcome.net.center = choice.center;
+            outcome.center_reason = std::move(choice.reason);
+            if (!choice.warning.empty())
+                outcome.warnings.push_back(std::move(choice.warning));
+        }
         outcome.error = validate_net_parameters(size, outcome.net);
         if (outcome.error.empty())
             outcome.error = output_names_problem(targets_of(paths, request.fixed_copy_path));

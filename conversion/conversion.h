@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,12 +16,23 @@ namespace vemora {
 
 class HostWindow;
 
+// A centre chosen from the decoded picture, and why it lies there.
+struct CentreChoice {
+    Point center;
+    std::string reason;  // for the user, e.g. "face"
+    std::string warning; // something the user should know; empty when all went well
+};
+// Chooses the centre from the decoded 8-bit BGR picture and the side of the
+// detail area; called on the thread that converts.
+using CentreChooser = std::function<CentreChoice(const cv::Mat &picture, int detail_size)>;
+
 // One picture to convert and how. Paths are bytes, used as given.
 struct ConversionRequest {
     std::string image_path;
     std::string output_dir = "Output"; // empty: the working directory
     NetParameters net;
     bool center_in_middle = false;     // ignore net.center, use (width/2, height/2)
+    CentreChooser choose_center;       // when set, ignore net.center and ask it
     bool detail_from_size = false;     // ignore net.det_area_size, use a tenth of the shorter side
     ColourMode color_mode = ColourMode::MaxColor;
     std::optional<std::uint64_t> seed; // makes "Random" reproducible
@@ -44,13 +56,16 @@ struct ConversionOutcome {
     std::string color_path;
     std::string svg_path;
     NetParameters net;      // the parameters the net was built with
+    std::string center_reason; // why the centre lies where it does, when a chooser chose it
+    std::vector<std::string> warnings; // things the user should know about a picture that converted
     cv::Mat input;          // with keep_pictures: the decoded picture
     cv::Mat color_output;   // with keep_pictures: the mosaic
 
     bool ok() const { return error.empty() && !cancelled; }
 };
 
-// The net parameters a request resolves to for a picture of this size.
+// The net parameters a request resolves to for a picture of this size
+// (without asking a centre chooser).
 NetParameters net_parameters_for(const ConversionRequest &request, ImageSize size);
 
 // The whole conversion: decode the picture once, check the parameters and

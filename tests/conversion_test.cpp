@@ -173,3 +173,24 @@ TEST_F(Conversion, ColourModesOfPicturesThatAreNotPlainColour)
         EXPECT_TRUE(convert_picture(r, host).ok()) << name;
     }
 }
+
+TEST_F(Conversion, AsksTheCentreChooserWithTheDecodedPictureAndTheDetailSize)
+{
+    ConversionRequest r = request();
+    r.detail_from_size = true; // a tenth of the 48-pixel side
+    cv::Size seen;
+    int seenDetail = -1;
+    r.choose_center = [&](const cv::Mat &decoded, int detail) {
+        seen = decoded.size();
+        seenDetail = detail;
+        return CentreChoice{{10, 20}, "face", "the cascade was missing"};
+    };
+    RecordingHost host;
+    const ConversionOutcome outcome = convert_picture(r, host);
+    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    EXPECT_EQ(seen, cv::Size(64, 48));
+    EXPECT_EQ(seenDetail, 4);
+    EXPECT_EQ(outcome.net.center, (Point{10, 20}));
+    EXPECT_EQ(outcome.center_reason, "face");
+    EXPECT_EQ(outcome.warnings, (std::vector<std::string>{"the cascade was missing"}));
+}
