@@ -2,6 +2,7 @@
 
 #include "app/net_preview_caption.h"
 #include "app/net_preview_colours.h"
+#include "app/net_preview_drawing.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,7 +47,6 @@ void NetPreview::clear_picture(const QString &reason)
     full_ = {};
     clearReason_ = reason;
     sketch_ = {};
-    drawing_ = {};
     refresh();
 }
 
@@ -87,7 +87,6 @@ void NetPreview::rebuild_net()
     if (!has_picture() || !params_)
         return;
     sketch_ = vemora::preview::sketch_net(full_, *params_);
-    drawing_ = vemora::preview::make_drawing(sketch_, full_);
     rebuild_colours();
 }
 
@@ -146,7 +145,7 @@ void NetPreview::paintEvent(QPaintEvent *)
         painter.drawPixmap(shown, mosaicPixmap_.isNull() ? picturePixmap_ : mosaicPixmap_);
         if (net_accepted()) {
             painter.setTransform(picture_transform());
-            vemora::preview::draw_net(painter, drawing_, static_cast<double>(shown.width()) / full_.width);
+            vemora::preview::draw_net(painter, sketch_, full_, static_cast<double>(shown.width()) / full_.width);
             painter.resetTransform();
         }
     }

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "app/net_preview_drawing.h"
+#include "app/net_preview_sketch.h"
 
 #include <QPixmap>
 
@@ -65,7 +65,6 @@ private:
     std::optional<vemora::NetParameters> params_;
     vemora::ColourMode mode_ = vemora::ColourMode::MaxColor;
     vemora::preview::NetSketch sketch_;
-    vemora::preview::NetDrawing drawing_;
     bool showColours_ = false;
     bool german_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QVector>
 
 namespace vemora::preview {
 
@@ -37,55 +38,53 @@ QRectF near_picture(const QRectF &outline, const QRectF &picture, double scale)
     return outline.intersected(picture.adjusted(-margin, -margin, margin, margin));
 }
 
-} // namespace
-
-NetDrawing make_drawing(const NetSketch &sketch, ImageSize full)
+void draw_blocks(QPainter &painter, const std::vector<RectPair> &blocks, QVector<QRectF> &scratch)
 {
-    NetDrawing drawing;
-    drawing.picture = QRectF(0, 0, full.width, full.height);
-    if (!sketch.refusal.empty() || sketch.layers.empty())
-        return drawing;
-    drawing.detail = block_rect(sketch.layers.front().rect_list.front());
-    for (std::size_t k = 1; k < sketch.layers.size(); ++k) {
-        const LayerRecord &layer = sketch.layers[k];
-        RingDrawing ring;
-        ring.outline = outer_square(layer.outer_rect_corners);
-        ring.block_width = layer.pixel_width_int;
-        ring.blocks.reserve(static_cast<int>(layer.rect_list.size()));
-        for (const RectPair &block : layer.rect_list)
-            ring.blocks.push_back(block_rect(block));
-        drawing.rings.push_back(std::move(ring));
-    }
-    return drawing;
+    scratch.clear();
+    for (const RectPair &block : blocks)
+        scratch.push_back(block_rect(block));
+    painter.drawRects(scratch);
 }
 
-void draw_net(QPainter &painter, const NetDrawing &drawing, double scale)
+void draw_detail_area(QPainter &painter, const RectPair &detail, double scale)
 {
-    painter.save();
-    painter.setClipRect(drawing.picture);
-    painter.setBrush(Qt::NoBrush);
-    const QPen blockPen = cosmetic_pen(QColor(255, 255, 255, 130), 1);
-    const QPen ringPen = cosmetic_pen(QColor(255, 255, 255, 220), 1);
-    double lastOutlineHalfWidth = drawing.detail.width() / 2;
-    for (const RingDrawing &ring : drawing.rings) {
-        if (ring.block_width * scale >= kMinDrawnBlockWidth && !ring.blocks.isEmpty()) {
-            painter.setPen(blockPen);
-            painter.drawRects(ring.blocks);
-        }
-        const double halfWidth = ring.outline.width() / 2;
-        if ((halfWidth - lastOutlineHalfWidth) * scale >= kMinOutlineGap) {
-            painter.setPen(ringPen);
-            painter.drawRect(near_picture(ring.outline, drawing.picture, scale));
-            lastOutlineHalfWidth = halfWidth;
-        }
-    }
     painter.setPen(cosmetic_pen(QColor(255, 170, 0), 2));
-    painter.drawRect(drawing.detail);
+    const QRectF area = block_rect(detail);
+    painter.drawRect(area);
     // A cross marks the centre, which an empty detail area would not show.
-    const QPointF centre = drawing.detail.center();
+    const QPointF centre = area.center();
     const double arm = 5.0 / scale;
     painter.drawLine(centre - QPointF(arm, 0), centre + QPointF(arm, 0));
     painter.drawLine(centre - QPointF(0, arm), centre + QPointF(0, arm));
+}
+
+} // namespace
+
+void draw_net(QPainter &painter, const NetSketch &sketch, ImageSize full, double scale)
+{
+    if (!sketch.refusal.empty() || sketch.layers.empty())
+        return;
+    const QRectF picture(0, 0, full.width, full.height);
+    painter.save();
+    painter.setClipRect(picture);
+    painter.setBrush(Qt::NoBrush);
+    const QPen blockPen = cosmetic_pen(QColor(255, 255, 255, 130), 1);
+    const QPen ringPen = cosmetic_pen(QColor(255, 255, 255, 220), 1);
+    QVector<QRectF> scratch;
+    double lastOutlineSide = static_cast<double>(sketch.layers.front().sq_size);
+    for (std::size_t k = 1; k < sketch.layers.size(); ++k) {
+        const LayerRecord &ring = sketch.layers[k];
+        if (ring.pixel_width_int * scale >= kMinDrawnBlockWidth && !ring.rect_list.empty()) {
+            painter.setPen(blockPen);
+            draw_blocks(painter, ring.rect_list, scratch);
+        }
+        if ((static_cast<double>(ring.sq_size) - lastOutlineSide) / 2 * scale >= kMinOutlineGap) {
+            painter.setPen(ringPen);
+            painter.drawRect(near_picture(outer_square(ring.outer_rect_corners), picture, scale));
+            lastOutlineSide = static_cast<double>(ring.sq_size);
+        }
+    }
+    draw_detail_area(painter, sketch.layers.front().rect_list.front(), scale);
     painter.restore();
 }
 

@@ -23,7 +23,8 @@ std::vector<RingCount> count_rings(const Net &net)
 }
 
 // Which rings to build: the widest blocks are the ones large enough to see,
-// so they are taken first until the budget is spent.
+// so they are taken first until the budget is spent or a ring has too many
+// blocks to show; every ring after it has narrower blocks still.
 std::vector<bool> rings_to_build(const std::vector<RingCount> &rings, std::int64_t budget)
 {
     std::vector<std::size_t> order(rings.size());
@@ -33,7 +34,7 @@ std::vector<bool> rings_to_build(const std::vector<RingCount> &rings, std::int64
     std::vector<bool> chosen(rings.size(), false);
     for (std::size_t k : order) {
         if (rings[k].blocks > kMaxBlocksPerRing || rings[k].blocks > budget)
-            continue;
+            break;
         chosen[k] = true;
         budget -= rings[k].blocks;
     }

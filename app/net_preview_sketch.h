@@ -11,8 +11,7 @@
 namespace vemora::preview {
 
 // The most blocks the preview builds for one net. A net with more keeps
-// its widest rings' blocks and shows the rest as ring outlines only; their
-// blocks are then too narrow to see at any widget size.
+// its widest rings' blocks and shows the rest as ring outlines only.
 constexpr std::int64_t kBlockBudget = 150'000;
 // A ring with more blocks than this is never drawn block by block: its
 // blocks would be under three pixels wide on any screen.

@@ -2,6 +2,7 @@
 // full picture, shows refusals and typed-versus-used values, colours the
 // blocks by mode, and loads pictures scaled for the screen.
 #include "app/net_preview.h"
+#include "app/net_preview_sketch.h"
 #include "conversion/picture_input.h"
 #include "support/picture_factory.h"
 
@@ -33,6 +34,8 @@ private slots:
     void caption_countsRowsAndBlocks_data();
     void caption_countsRowsAndBlocks();
     void colours_followTheModeAndSayTheyAreApproximate();
+    void sketch_keepsEveryRingAndBuildsWithinItsBudget_data();
+    void sketch_keepsEveryRingAndBuildsWithinItsBudget();
     void noPicture_saysWhatToDo_data();
     void noPicture_saysWhatToDo();
     void loading_scalesDownAndKeepsTheFullSize_data();
@@ -359,6 +362,43 @@ void NetPreviewTest::colours_followTheModeAndSayTheyAreApproximate()
     preview.set_german(false);
     preview.set_show_colours(false);
     QCOMPARE(shown(preview), plain);
+}
+
+void NetPreviewTest::sketch_keepsEveryRingAndBuildsWithinItsBudget_data()
+{
+    QTest::addColumn<vemora::NetParameters>("params");
+    QTest::addColumn<bool>("everyBlockBuilt");
+    using vemora::GrowthType;
+    QTest::newRow("a net within the budget is built whole")
+        << params_of({6000, 4500}, 100, 33, GrowthType::Exponential, 1) << true;
+    QTest::newRow("twelve million blocks: outlines for the thin rings")
+        << params_of({6000, 4500}, 100, 3, GrowthType::Exponential, 1) << false;
+    QTest::newRow("slowly growing blocks: the widest are built")
+        << params_of({6000, 4500}, 0, 2, GrowthType::Exponential, 1.01) << false;
+}
+
+void NetPreviewTest::sketch_keepsEveryRingAndBuildsWithinItsBudget()
+{
+    QFETCH(vemora::NetParameters, params);
+    QFETCH(bool, everyBlockBuilt);
+    const vemora::ImageSize full{9000, 12000}; // a 108-megapixel picture
+    const vemora::preview::NetSketch sketch = vemora::preview::sketch_net(full, params);
+    QVERIFY2(sketch.refusal.empty(), sketch.refusal.c_str());
+    QCOMPARE(static_cast<int>(sketch.layers.size()), sketch.plan.rings + 1);
+    QCOMPARE(sketch.built.size(), sketch.layers.size());
+
+    std::int64_t built = 0;
+    int widestUnbuilt = 0, narrowestBuilt = std::numeric_limits<int>::max();
+    for (std::size_t k = 1; k < sketch.layers.size(); ++k) {
+        const vemora::LayerRecord &ring = sketch.layers[k];
+        built += static_cast<std::int64_t>(ring.rect_list.size());
+        QVERIFY(sketch.built[k] || ring.rect_list.empty());
+        int &extreme = sketch.built[k] ? narrowestBuilt : widestUnbuilt;
+        extreme = sketch.built[k] ? std::min(extreme, ring.pixel_width_int) : std::max(extreme, ring.pixel_width_int);
+    }
+    QVERIFY(built <= vemora::preview::kBlockBudget);
+    QCOMPARE(built == sketch.plan.blocks, everyBlockBuilt);
+    QVERIFY2(widestUnbuilt <= narrowestBuilt, "no ring is left out for a ring of narrower blocks");
 }
 
 void NetPreviewTest::noPicture_saysWhatToDo_data()
