@@ -1,30 +1,49 @@
 // The floor of one conversion: only the work that no conversion can skip,
-// with the same libraries and settings. vemora-floor INPUT OUTPUT_DIR
+// with the same libraries and settings.
 //
-// Decodes the picture once, encodes a one-channel PNG of its size (the net
-// image's shape) and a three-channel PNG of its size (the colour output's
-// shape) the way every output PNG is encoded, and writes both the way every
-// output is written. The two pictures are blank: no content is cheaper to
-// encode, so the floor stays a lower bound whatever the mosaic looks like.
+//   vemora-floor INPUT OUTPUT_DIR
+//     The blank floor. Decodes the picture once, encodes a one-channel PNG of
+//     its size (the net image's shape) and a three-channel PNG of its size
+//     (the colour output's shape) the way every output PNG is encoded, and
+//     writes both the way every output is written. The two pictures are
+//     blank: no content is cheaper to encode, so the floor stays a lower
+//     bound whatever the mosaic looks like.
+//
+//   vemora-floor --tight INPUT OUTPUT_DIR NET_PNG COLOUR_PNG SVG
+//     The tight floor: the least a conversion with these very outputs can
+//     cost. First, off the clock, reads back a conversion's net PNG, colour
+//     PNG and SVG; then decodes the input as the conversion does, encodes the
+//     two pictures with the conversion's encoder and settings and writes them
+//     and the SVG's bytes, on one thread, straight into plain files. Prints
+//     the seconds the read-back took, for the benchmark to take off the
+//     process's wall time.
 #include "conversion/output_set.h"
+#include "conversion/picture_input.h"
 #include "conversion/png_encoding.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include <cstdio>
-#include <string>
+#include <fcntl.h>
+#include <unistd.h>
 
-int main(int argc, char *argv[])
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+int blank_floor(const std::string &input, const std::string &dir)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: vemora-floor INPUT OUTPUT_DIR\n");
-        return 2;
-    }
-    const std::string dir = argv[2];
-    const cv::Mat picture = cv::imread(argv[1], cv::IMREAD_COLOR);
+    const cv::Mat picture = cv::imread(input, cv::IMREAD_COLOR);
     if (picture.empty()) {
-        std::fprintf(stderr, "vemora-floor: cannot decode %s\n", argv[1]);
+        std::fprintf(stderr, "vemora-floor: cannot decode %s\n", input.c_str());
         return 1;
     }
     try {
@@ -37,4 +56,78 @@ int main(int argc, char *argv[])
         return 1;
     }
     return 0;
+}
+
+// Writes bytes to a plain file: no temporary, no sync.
+bool write_plain(const std::string &path, const void *data, std::size_t size)
+{
+    const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const char *p = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, p, size);
+        if (written <= 0) {
+            ::close(fd);
+            return false;
+        }
+        p += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return ::close(fd) == 0;
+}
+
+bool read_all(const std::string &path, std::string &bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return static_cast<bool>(in) || in.eof();
+}
+
+int tight_floor(char *argv[])
+{
+    const std::string input = argv[0], dir = argv[1];
+    const auto start = std::chrono::steady_clock::now();
+    const cv::Mat net = cv::imread(argv[2], cv::IMREAD_UNCHANGED);
+    const cv::Mat colour = cv::imread(argv[3], cv::IMREAD_UNCHANGED);
+    std::string svg;
+    if (net.empty() || colour.empty() || !read_all(argv[4], svg) || svg.empty()) {
+        std::fprintf(stderr, "vemora-floor: cannot read back the outputs\n");
+        return 1;
+    }
+    const std::chrono::duration<double> readBack = std::chrono::steady_clock::now() - start;
+
+    const vemora::DecodedPicture picture = vemora::decode_picture(input);
+    if (!picture.error.empty()) {
+        std::fprintf(stderr, "vemora-floor: %s\n", picture.error.c_str());
+        return 1;
+    }
+    try {
+        const Bytes netPng = vemora::encode_png(net);
+        const Bytes colourPng = vemora::encode_png(colour);
+        if (!write_plain(dir + "/floor_net.png", netPng.data(), netPng.size())
+            || !write_plain(dir + "/floor_colour.png", colourPng.data(), colourPng.size())
+            || !write_plain(dir + "/floor.svg", svg.data(), svg.size())) {
+            std::fprintf(stderr, "vemora-floor: cannot write into %s: %s\n", dir.c_str(), std::strerror(errno));
+            return 1;
+        }
+    } catch (const vemora::OutputError &e) {
+        std::fprintf(stderr, "vemora-floor: %s\n", e.what());
+        return 1;
+    }
+    std::printf("%.4f\n", readBack.count());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3)
+        return blank_floor(argv[1], argv[2]);
+    if (argc == 7 && std::strcmp(argv[1], "--tight") == 0)
+        return tight_floor(argv + 2);
+    std::fprintf(stderr, "usage: vemora-floor INPUT OUTPUT_DIR\n"
+                         "       vemora-floor --tight INPUT OUTPUT_DIR NET_PNG COLOUR_PNG SVG\n");
+    return 2;
 }
