@@ -17,6 +17,11 @@ Q_DECLARE_METATYPE(vemora::NetParameters)
 Q_DECLARE_METATYPE(vemora::ColourMode)
 Q_DECLARE_METATYPE(vemora::Point)
 
+namespace vemora {
+// Failed comparisons of points print both points.
+char *toString(const Point &point) { return QTest::toString(QPoint(point.x, point.y)); }
+} // namespace vemora
+
 class NetPreviewTest : public QObject {
     Q_OBJECT
 
