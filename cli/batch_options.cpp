@@ -1,10 +1,9 @@
 #include "cli/batch_options.h"
 
+#include "cli/argument_bytes.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
-
-#include <cmath>
 
 namespace vemora {
 
@@ -28,6 +27,7 @@ struct Options {
     QCommandLineOption increment{"increment", "Pixels added per row (linear; truncated, 0 counts as 1) or the factor per row (exponential) (default: 1.08 exponential, 2 linear).", "F"};
     QCommandLineOption mode{"mode", "Block colour: MaxColor (most frequent), Random or Average (default: MaxColor).", "MODE", "MaxColor"};
     QCommandLineOption seed{"seed", "Seed for the Random mode, so that runs repeat exactly.", "N"};
+    QCommandLineOption jobs{"jobs", "Pictures converted at the same time, each in a process of its own (default: 1; 0: one per processor core).", "N", "1"};
     QCommandLineOption quiet{"quiet", "Print nothing but errors."};
 };
 
@@ -40,24 +40,48 @@ std::optional<int> whole_number(const QString &text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+std::set<std::string> names_taking_values(const QList<QCommandLineOption> &options)
+{
+    std::set<std::string> names;
+    for (const QCommandLineOption &option : options) {
+        if (option.valueName().isEmpty())
+            continue;
+        for (const QString &name : option.names())
+            names.insert(name.toStdString());
+    }
+    return names;
+}
+
+QStringList as_text(const std::vector<std::string> &argv)
+{
+    QStringList arguments;
+    for (const std::string &argument : argv)
+        arguments << QString::fromLocal8Bit(argument.data(), static_cast<int>(argument.size()));
+    return arguments;
+}
+
 } // namespace
 
-BatchParse parse_batch_options(const QStringList &arguments)
+BatchParse parse_batch_options(const std::vector<std::string> &argv)
 {
     Options o;
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(kDescription));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addOptions({o.outputDir, o.center, o.detail, o.firstRow, o.growth, o.increment, o.mode, o.seed, o.quiet});
+    const QList<QCommandLineOption> options{o.outputDir, o.center, o.detail, o.firstRow, o.growth,
+                                            o.increment, o.mode,      o.seed,   o.jobs,     o.quiet};
+    parser.addOptions(options);
     parser.addPositionalArgument("IMAGE", "Pictures to convert. Put -- before names that begin with a dash.", "IMAGE...");
 
     BatchParse result;
-    if (!parser.parse(arguments)) {
+    if (!parser.parse(as_text(argv))) {
         result.text = usage_error(parser.errorText());
         return result;
     }
-    if (parser.isSet(help)) {
+    // The help option lists --help-all beside --help; this program has no
+    // options beyond its own, so both show the whole help.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         result.action = BatchParse::Action::ShowHelp;
         result.text = parser.helpText().toStdString();
         return result;
@@ -67,10 +91,12 @@ BatchParse parse_batch_options(const QStringList &arguments)
         return result;
     }
 
-    BatchOptions &options = result.options;
-    ConversionRequest &request = options.request;
-    request.output_dir = parser.value(o.outputDir).toStdString();
-    options.quiet = parser.isSet(o.quiet);
+    const ArgumentBytes bytes = argument_bytes(argv, names_taking_values(options));
+    BatchOptions &batch = result.options;
+    ConversionRequest &request = batch.request;
+    const auto outputDir = bytes.values.find(o.outputDir.names().first().toStdString());
+    request.output_dir = outputDir != bytes.values.end() ? outputDir->second : parser.value(o.outputDir).toStdString();
+    batch.quiet = parser.isSet(o.quiet);
 
     if (parser.isSet(o.center)) {
         static const QRegularExpression pair(QStringLiteral("^\\s*(-?\\d+)\\s*,\\s*(-?\\d+)\\s*$"));
@@ -110,14 +136,16 @@ BatchParse parse_batch_options(const QStringList &arguments)
         return result;
     }
 
+    // The window's rule: a number too large for a double is no usage
+    // error but a parameter the net check refuses, for each picture.
     request.net.increment = kDefaultFactor;
     if (parser.isSet(o.increment)) {
-        bool ok = false;
-        request.net.increment = parser.value(o.increment).toDouble(&ok);
-        if (!ok || !std::isfinite(request.net.increment)) {
-            result.text = "--increment expects a number, not \"" + parser.value(o.increment).toStdString() + "\".";
+        const std::string increment = parser.value(o.increment).toStdString();
+        if (!is_decimal_number(increment)) {
+            result.text = "--increment expects a number with a point as decimal separator, not \"" + increment + "\".";
             return result;
         }
+        request.net.increment = parse_decimal_number(increment);
     } else if (request.net.growth_type == GrowthType::Linear) {
         request.net.increment = 2.0;
     }
@@ -138,9 +166,15 @@ BatchParse parse_batch_options(const QStringList &arguments)
         }
     }
 
-    for (const QString &image : parser.positionalArguments())
-        options.images.push_back(image.toStdString());
-    if (options.images.empty()) {
+    const std::optional<int> jobs = whole_number(parser.value(o.jobs));
+    if (!jobs || *jobs < 0) {
+        result.text = "--jobs expects a whole number of 0 or more, not \"" + parser.value(o.jobs).toStdString() + "\".";
+        return result;
+    }
+    batch.jobs = *jobs;
+
+    batch.images = bytes.positionals;
+    if (batch.images.empty()) {
         result.text = "No IMAGE given.";
         return result;
     }

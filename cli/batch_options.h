@@ -2,8 +2,6 @@
 
 #include "conversion/conversion.h"
 
-#include <QStringList>
-
 #include <string>
 #include <vector>
 
@@ -11,8 +9,9 @@ namespace vemora {
 
 // The batch program's command line, parsed.
 struct BatchOptions {
-    std::vector<std::string> images;
+    std::vector<std::string> images;     // the bytes given, used as they are
     ConversionRequest request;           // shared by every picture
+    int jobs = 1;                        // pictures converted at a time; 0 for one per core
     bool quiet = false;
 };
 
@@ -20,10 +19,12 @@ struct BatchParse {
     enum class Action { Convert, ShowHelp, ShowVersion, UsageError };
     Action action = Action::UsageError;
     BatchOptions options;
-    std::string text; // help text, version line or usage error
+    std::string text; // help text or usage error
 };
 
-// Parses the arguments (the program name first) without exiting the process.
-BatchParse parse_batch_options(const QStringList &arguments);
+// Parses argv (the program name first) without exiting the process.
+// Options are read as text in the locale; picture names and the output
+// folder keep the bytes of argv.
+BatchParse parse_batch_options(const std::vector<std::string> &argv);
 
 } // namespace vemora

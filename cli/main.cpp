@@ -1,65 +1,54 @@
 #include "cli/batch_options.h"
+#include "cli/batch_report.h"
+#include "cli/batch_run.h"
 #include "cli/terminal_progress.h"
-#include "conversion/conversion.h"
 #include "conversion/picture_input.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace vemora;
 
 namespace {
 
+int terminal_columns(int fd)
+{
+    winsize size{};
+    return ::ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
 int convert_all(const BatchOptions &options)
 {
-    QDir().mkpath(QString::fromStdString(options.request.output_dir.empty() ? "." : options.request.output_dir));
-    const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO);
-
-    int failures = 0;
-    for (const std::string &image : options.images) {
-        ConversionRequest request = options.request;
-        request.image_path = image;
-
-        std::unique_ptr<HostWindow> host;
-        TerminalProgress *progress = nullptr;
-        if (showProgress) {
-            auto terminal = std::make_unique<TerminalProgress>(stderr, image);
-            progress = terminal.get();
-            host = std::move(terminal);
-        } else {
-            host = std::make_unique<SilentHost>();
-        }
-
-        const ConversionOutcome outcome = convert_picture(request, *host);
-        if (progress)
-            progress->finish();
-        if (!outcome.ok()) {
-            ++failures;
-            std::fprintf(stderr, "vemora-convert: %s: %s\n", image.c_str(), outcome.error.c_str());
-        } else if (!options.quiet) {
-            std::printf("%s -> %s, %s, %s\n", image.c_str(), outcome.net_path.c_str(), outcome.color_path.c_str(),
-                        outcome.svg_path.c_str());
-            std::fflush(stdout);
-        }
-    }
-    return failures == 0 ? 0 : 1;
+    BatchReport report(options.images, options.quiet, stdout, stderr);
+    std::unique_ptr<TerminalProgress> progress;
+    if (!options.quiet && ::isatty(STDERR_FILENO))
+        progress = std::make_unique<TerminalProgress>(stderr, terminal_columns(STDERR_FILENO));
+    run_batch(options, report, progress.get());
+    progress.reset();
+    report.print_summary();
+    return report.exit_status();
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    reexec_with_pixel_ceiling(argv);
     install_pixel_ceiling();
+    // The bytes of the arguments, before anything reads them as text.
+    const std::vector<std::string> arguments(argv, argv + argc);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("vemora-convert");
     QCoreApplication::setApplicationVersion(VEMORA_VERSION);
 
-    const BatchParse parsed = parse_batch_options(QCoreApplication::arguments());
+    const BatchParse parsed = parse_batch_options(arguments);
     switch (parsed.action) {
     case BatchParse::Action::ShowHelp:
         std::printf("%s", parsed.text.c_str());

@@ -1,37 +1,103 @@
 #include "cli/terminal_progress.h"
 
+#include "cli/terminal_text.h"
+
 namespace vemora {
 
-TerminalProgress::TerminalProgress(std::FILE *out, std::string name)
+namespace {
+
+const char *kEraseLine = "\r\033[K";
+const char *kSeparator = "  |  ";
+
+} // namespace
+
+// One running picture: the host its conversion reports to.
+class TerminalProgress::Picture : public HostWindow {
+public:
+    Picture(TerminalProgress &owner, std::string name)
+        : owner_(owner)
+        , name_(std::move(name))
+    {
+    }
+
+    void step_started(ConversionStep step) override
+    {
+        switch (step) {
+        case ConversionStep::Decoding: status_ = "decoding"; break;
+        case ConversionStep::BuildingNet: status_ = "building the net"; break;
+        case ConversionStep::Colouring: status_ = "colouring"; break;
+        case ConversionStep::Writing: status_ = "writing"; break;
+        }
+        owner_.redraw();
+    }
+    void set_net_progress(int rings_done, int rings_total) override
+    {
+        status_ = "ring " + std::to_string(rings_done) + " of " + std::to_string(rings_total);
+        owner_.redraw();
+    }
+    void set_color_progress(int percent) override
+    {
+        status_ = "colouring " + std::to_string(percent) + "%";
+        owner_.redraw();
+    }
+
+    std::string text() const { return name_ + ": " + status_; }
+
+private:
+    TerminalProgress &owner_;
+    std::string name_;
+    std::string status_ = "starting";
+};
+
+TerminalProgress::TerminalProgress(std::FILE *out, int columns)
     : out_(out)
-    , name_(std::move(name))
+    , columns_(columns)
 {
 }
 
-void TerminalProgress::set_net_progress(int rings_done, int rings_total)
+TerminalProgress::~TerminalProgress() { hide(); }
+
+HostWindow &TerminalProgress::start(std::size_t picture, const std::string &name)
 {
-    show("ring " + std::to_string(rings_done) + " of " + std::to_string(rings_total));
+    auto &entry = running_[picture];
+    entry = std::make_unique<Picture>(*this, printable(name));
+    redraw();
+    return *entry;
 }
 
-void TerminalProgress::set_color_progress(int value)
+void TerminalProgress::stop(std::size_t picture)
 {
-    show("net done, colour " + std::to_string(value) + "%");
+    running_.erase(picture);
+    if (running_.empty())
+        hide();
+    else
+        redraw();
 }
 
-void TerminalProgress::show(const std::string &text)
+void TerminalProgress::hide()
 {
-    if (text == lastShown_)
+    if (shown_.empty())
         return;
-    lastShown_ = text;
-    std::fprintf(out_, "\r\033[K%s: %s", name_.c_str(), text.c_str());
+    std::fputs(kEraseLine, out_);
     std::fflush(out_);
+    shown_.clear();
 }
 
-void TerminalProgress::finish()
+void TerminalProgress::show() { redraw(); }
+
+void TerminalProgress::redraw()
 {
-    if (!lastShown_.empty())
-        std::fprintf(out_, "\r\033[K");
+    std::string line;
+    for (const auto &[index, picture] : running_)
+        line += (line.empty() ? "" : kSeparator) + picture->text();
+    // The last column stays free: writing into it wraps some terminals.
+    line = fit_to_columns(line, columns_ - 1);
+    if (line == shown_)
+        return;
+    std::fputs(kEraseLine, out_);
+    std::fputs(line.c_str(), out_);
     std::fflush(out_);
+    shown_ = line;
 }
 
 } // namespace vemora

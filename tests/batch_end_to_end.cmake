@@ -51,3 +51,18 @@ execute_process(COMMAND "${CONVERT}" --quiet --output-dir "${WORK_DIR}/not-a-fol
 if(NOT status EQUAL 1 OR NOT err MATCHES "is not a folder")
   message(FATAL_ERROR "an output folder that is a file must fail with a message; got ${status}: ${err}")
 endif()
+
+# Without --detail the detail area is a tenth of the shorter side (80 / 10),
+# around the middle; each converted picture's line says which were used.
+execute_process(COMMAND "${CONVERT}" --output-dir "${WORK_DIR}/defaults" "${WORK_DIR}/sample photo.png"
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out MATCHES "sample photo.png: centre 60,40, detail 8 -> ")
+  message(FATAL_ERROR "the default centre and detail area: ${status}: ${out} ${err}")
+endif()
+
+# --help lists --help-all; it shows the whole help and converts nothing.
+execute_process(COMMAND "${CONVERT}" --help-all "${WORK_DIR}/sample photo.png"
+                WORKING_DIRECTORY "${WORK_DIR}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out MATCHES "--output-dir" OR NOT out MATCHES "--jobs" OR EXISTS "${WORK_DIR}/Output")
+  message(FATAL_ERROR "--help-all: ${status}: ${out} ${err}")
+endif()

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace vemora;
 using Action = BatchParse::Action;
 
@@ -10,10 +12,9 @@ namespace {
 
 BatchParse parse(std::initializer_list<const char *> args)
 {
-    QStringList list{"vemora-convert"};
-    for (const char *a : args)
-        list << QString::fromUtf8(a);
-    return parse_batch_options(list);
+    std::vector<std::string> argv{"vemora-convert"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return parse_batch_options(argv);
 }
 
 } // namespace
@@ -33,12 +34,14 @@ TEST(BatchOptions, Defaults)
     EXPECT_EQ(r.color_mode, ColourMode::MaxColor);
     EXPECT_FALSE(r.seed);
     EXPECT_TRUE(r.fixed_copy_path.empty());
+    EXPECT_EQ(p.options.jobs, 1);
+    EXPECT_FALSE(p.options.quiet);
 }
 
 TEST(BatchOptions, EveryOptionReachesTheRequest)
 {
     const BatchParse p = parse({"--output-dir", "res", "--center", "10,20", "--detail", "30", "--first-row", "4",
-                                "--growth", "LINEAR", "--increment=-1", "--mode", "average", "--seed", "9", "--quiet",
+                                "--growth", "LINEAR", "--increment=-1", "--mode", "average", "--seed", "9", "--jobs", "3", "--quiet",
                                 "a.png", "--", "-b.png"});
     ASSERT_EQ(p.action, Action::Convert) << p.text;
     const ConversionRequest &r = p.options.request;
@@ -52,6 +55,7 @@ TEST(BatchOptions, EveryOptionReachesTheRequest)
     EXPECT_DOUBLE_EQ(r.net.increment, -1);
     EXPECT_EQ(r.color_mode, ColourMode::Average);
     EXPECT_EQ(r.seed, 9u);
+    EXPECT_EQ(p.options.jobs, 3);
     EXPECT_TRUE(p.options.quiet);
 }
 
@@ -69,6 +73,12 @@ TEST(BatchOptions, UsageErrorsNameTheOption)
         {{"--growth", "quadratic", "a.png"}, "--growth"},
         {{"--mode", "brightest", "a.png"}, "--mode"},
         {{"--seed", "-1", "a.png"}, "--seed"},
+        {{"--jobs", "-1", "a.png"}, "--jobs"},
+        {{"--jobs", "two", "a.png"}, "--jobs"},
+        // The window's increment field takes neither exponents nor blanks.
+        {{"--increment", "1e3", "a.png"}, "--increment"},
+        {{"--increment", " 1.5", "a.png"}, "--increment"},
+        {{"--increment", "", "a.png"}, "--increment"},
         {{"--frobnicate", "a.png"}, "frobnicate"},
         {{}, "No IMAGE"},
     };
@@ -77,9 +87,61 @@ TEST(BatchOptions, UsageErrorsNameTheOption)
         EXPECT_EQ(p.action, Action::UsageError) << c.expectedPart;
         EXPECT_NE(p.text.find(c.expectedPart), std::string::npos) << p.text;
     }
-    EXPECT_EQ(parse({"--help"}).action, Action::ShowHelp);
-    EXPECT_NE(parse({"--help"}).text.find("--increment"), std::string::npos);
     EXPECT_EQ(parse({"--version"}).action, Action::ShowVersion);
+}
+
+TEST(BatchOptions, EveryHelpOptionTheHelpListsShowsTheWholeHelp)
+{
+    for (const char *help : {"--help", "-h", "--help-all"}) {
+        const BatchParse p = parse({help, "a.png"});
+        EXPECT_EQ(p.action, Action::ShowHelp) << help;
+        for (const char *part : {"--increment", "--jobs", "--help-all", "IMAGE"})
+            EXPECT_NE(p.text.find(part), std::string::npos) << help << " lacks " << part;
+    }
+}
+
+// A number too large for a double is a parameter the net refuses for each
+// picture, as the window does; the command line takes it as written.
+TEST(BatchOptions, AnIncrementBeyondADoubleReachesTheRequestAsInfinity)
+{
+    const std::string huge(400, '9');
+    const BatchParse p = parse({"--increment", huge.c_str(), "a.png"});
+    ASSERT_EQ(p.action, Action::Convert) << p.text;
+    EXPECT_TRUE(std::isinf(p.options.request.net.increment));
+    EXPECT_GT(p.options.request.net.increment, 0);
+    EXPECT_FALSE(validate_net_parameters({800, 600}, p.options.request.net).empty());
+}
+
+// Names are bytes: those that form no character in the locale reach the
+// request unchanged, wherever they stand on the command line.
+TEST(BatchOptions, PictureNamesAndTheOutputFolderKeepTheirBytes)
+{
+    const char *latin1 = "caf\xe9.png";
+    const char *folder = "r\xe9sultats";
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        std::vector<std::string> images;
+        std::string outputDir;
+    };
+    const Case cases[] = {
+        {"option with a separate value", {"--output-dir", folder, latin1}, {latin1}, folder},
+        {"option with =", {std::string("--output-dir=") + folder, latin1}, {latin1}, folder},
+        {"the last value counts", {"--output-dir", "x", "--output-dir", folder, latin1}, {latin1}, folder},
+        {"names after --", {"--quiet", "--", "-d\xe9.png", latin1}, {"-d\xe9.png", latin1}, "Output"},
+        {"a value that looks like an option", {"--output-dir", "--quiet", latin1}, {latin1}, "--quiet"},
+        {"a dash alone and an empty name", {"-", latin1, ""}, {"-", latin1, ""}, "Output"},
+        {"names between options", {latin1, "--seed", "4", "b\xff.png", "--detail=3", "c.png"},
+         {latin1, "b\xff.png", "c.png"}, "Output"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> argv{"vemora-convert"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const BatchParse p = parse_batch_options(argv);
+        ASSERT_EQ(p.action, Action::Convert) << c.name << ": " << p.text;
+        EXPECT_EQ(p.options.images, c.images) << c.name;
+        EXPECT_EQ(p.options.request.output_dir, c.outputDir) << c.name;
+    }
 }
 
 TEST(FixedWords, ModesAndGrowthAreReadWithoutRegardToCaseAndUnknownWordsAreRefused)

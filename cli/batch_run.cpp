@@ -1,0 +1,159 @@
+#include "cli/batch_run.h"
+
+#include "cli/output_claims.h"
+#include "cli/picture_process.h"
+#include "cli/terminal_progress.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+namespace vemora {
+
+namespace {
+
+struct Running {
+    std::size_t picture;
+    std::unique_ptr<PictureProcess> process;
+    HostWindow *host;
+};
+
+std::size_t jobs_for(int jobs)
+{
+    if (jobs > 0)
+        return static_cast<std::size_t>(jobs);
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The folder is made from the bytes given; a folder that cannot be made is
+// reported by each picture's conversion, which checks where it writes.
+void create_output_folder(const std::string &folder)
+{
+    if (folder.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(folder), ignored);
+}
+
+class Batch {
+public:
+    Batch(const BatchOptions &options, BatchReport &report, TerminalProgress *progress)
+        : options_(options)
+        , report_(report)
+        , progress_(progress)
+        , jobs_(jobs_for(options.jobs))
+    {
+    }
+
+    void run()
+    {
+        const auto clashes = output_clashes(options_.request.output_dir, options_.images);
+        for (std::size_t i = 0; i < clashes.size(); ++i) {
+            if (clashes[i])
+                report_.record_clash(i, *clashes[i]);
+            else
+                waiting_.push_back(i);
+        }
+        create_output_folder(options_.request.output_dir);
+        std::reverse(waiting_.begin(), waiting_.end());
+
+        for (;;) {
+            start_while_room();
+            print_ready();
+            if (running_.empty())
+                break;
+            wait_and_read();
+            finish_ended();
+        }
+        print_ready();
+    }
+
+private:
+    void start_while_room()
+    {
+        while (running_.size() < jobs_ && !waiting_.empty()) {
+            const std::size_t picture = waiting_.back();
+            ConversionRequest request = options_.request;
+            request.image_path = options_.images[picture];
+            try {
+                auto process = std::make_unique<PictureProcess>(request, progress_ != nullptr);
+                HostWindow *host = progress_ ? &progress_->start(picture, request.image_path) : &silent_;
+                running_.push_back({picture, std::move(process), host});
+            } catch (const std::system_error &e) {
+                // Out of processes or pipes: wait for a running picture to
+                // end; with none running, this picture cannot be converted.
+                if (!running_.empty())
+                    return;
+                PictureReport report;
+                report.outcome.error = std::string("No process could be started to convert it: ") + e.what() + ".";
+                report_.record(picture, std::move(report));
+            }
+            waiting_.pop_back();
+        }
+    }
+
+    void wait_and_read()
+    {
+        std::vector<pollfd> fds;
+        std::vector<Running *> owners;
+        for (Running &r : running_) {
+            for (int fd : r.process->open_pipes()) {
+                fds.push_back({fd, POLLIN, 0});
+                owners.push_back(&r);
+            }
+        }
+        if (::poll(fds.data(), fds.size(), -1) < 0)
+            return; // interrupted by a signal: look again
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].revents != 0)
+                owners[i]->process->read_from(fds[i].fd, *owners[i]->host);
+        }
+    }
+
+    void finish_ended()
+    {
+        for (auto r = running_.begin(); r != running_.end();) {
+            if (!r->process->done_reading()) {
+                ++r;
+                continue;
+            }
+            report_.record(r->picture, r->process->finish());
+            if (progress_)
+                progress_->stop(r->picture);
+            r = running_.erase(r);
+        }
+    }
+
+    void print_ready()
+    {
+        if (!report_.has_lines_ready())
+            return;
+        if (progress_)
+            progress_->hide();
+        report_.print_ready();
+        if (progress_)
+            progress_->show();
+    }
+
+    const BatchOptions &options_;
+    BatchReport &report_;
+    TerminalProgress *progress_;
+    std::size_t jobs_;
+    std::vector<std::size_t> waiting_; // pictures to start, the next one last
+    std::vector<Running> running_;
+    SilentHost silent_;
+};
+
+} // namespace
+
+void run_batch(const BatchOptions &options, BatchReport &report, TerminalProgress *progress)
+{
+    Batch(options, report, progress).run();
+}
+
+} // namespace vemora

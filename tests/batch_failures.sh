@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Each picture that fails, whatever the cause (a decoder crashing in its
+# process, a cut-off file, a missing one, a folder, a refused parameter), is
+# one line on standard error and the rest of the batch converts; what the
+# decoding libraries print never reaches the terminal on its own.
+# usage: batch_failures.sh CONVERT MAKE_PICTURE CRASH_SHIM WORK_DIR
+set -u
+convert=$1 make_picture=$2 shim=$3 work=$4
+. "$(dirname "$0")/batch_script_lib.sh"
+
+"$make_picture" good.png 120 80 || fail "test picture"
+cp good.png later.png
+cp good.png crash-in-decoder.png  # the shim makes the decoder crash on this name
+head -c 3000 good.png > cut.png   # libpng says "Read Error" on this one
+mkdir folder.png
+# A text chunk with a wrong checksum: libpng warns, the picture decodes.
+{ head -c 33 good.png; printf '\0\0\0\4tEXta\0bc\0\0\0\0'; tail -c +34 good.png; } > crc.png
+
+pictures=(good.png crash-in-decoder.png cut.png missing.png folder.png crc.png later.png)
+# The sanitizer runtime insists on coming first; the shim is no sanitized code.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
+
+for jobs in 1 3; do
+  LD_PRELOAD=$shim run --jobs $jobs --output-dir "out$jobs" "${pictures[@]}"
+  expect_status 1 "jobs $jobs"
+  [ "$(cut -d: -f1 out | tr '\n' ' ')" = "good.png crc.png later.png " ] \
+    || fail "jobs $jobs: the converted pictures' lines, in input order"
+  [ -f "out$jobs/later_output.svg" ] || fail "jobs $jobs: the picture after the failures was not converted"
+  [ "$(lines_of err)" -eq 6 ] || fail "jobs $jobs: not one line for each failure and the warning, then the summary"
+  for picture in crash-in-decoder.png cut.png missing.png folder.png crc.png; do
+    [ "$(grep -c "^vemora-convert: $picture: " err)" -eq 1 ] || fail "jobs $jobs: not one line for $picture"
+  done
+  grep -q "^vemora-convert: crash-in-decoder.png: .*stopped unexpectedly (Segmentation fault)" err \
+    || fail "jobs $jobs: the crash is not that picture's line"
+  grep -q "^vemora-convert: crc.png: converted with a warning: libpng warning: tEXt: CRC error$" err \
+    || fail "jobs $jobs: the damaged picture that converted has no warning naming it"
+  [ "$(tail -n 1 err)" = "Converted 3 of 7 pictures" ] || fail "jobs $jobs: summary"
+done
+
+LD_PRELOAD=$shim run --quiet --output-dir quiet "${pictures[@]}"
+expect_status 1 "quiet"
+[ ! -s out ] || fail "quiet: standard output is not empty"
+[ "$(lines_of err)" -eq 4 ] || fail "quiet: only the four failures"
+
+# An increment beyond a double's range is that picture's refusal, not a usage error.
+run --output-dir huge --increment "$(printf '9%.0s' {1..400})" good.png
+expect_status 1 "huge increment"
+grep -q "^vemora-convert: good.png: The increment is out of range" err || fail "huge increment: no refusal"
+[ ! -s out ] || fail "huge increment: converted"
+
+# Live progress on a terminal, from the decode on, and the summary after it.
+if command -v script >/dev/null; then
+  script -qec "'$convert' --output-dir live good.png" /dev/null > terminal || fail "run on a terminal"
+  for shown in "good.png: decoding" "good.png: ring 1 of" "good.png: colouring 100%" "good.png: writing" \
+               "good.png: centre 60,40, detail 8 -> " "Converted 1 of 1 picture"; do
+    grep -qF "$shown" terminal || fail "on a terminal, \"$shown\" was not shown: $(cat -v terminal)"
+  done
+  grep -q "net done" terminal && fail "ring counts end with the net's last ring"
+fi
+echo "all cases passed"
