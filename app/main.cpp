@@ -1,6 +1,8 @@
 #include "app/window_entry.h"
+#include "conversion/pixel_ceiling.h"
 
 int main(int argc, char *argv[])
 {
+    vemora::reexec_with_pixel_ceiling(argv);
     return run_vemora(argc, argv);
 }

@@ -1,22 +1,32 @@
 #include "conversion/picture_input.h"
 
-#include "net/number_text.h"
+#include "conversion/picture_jpeg_check.h"
 
-#include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include <cstdlib>
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <mutex>
+#include <memory>
+#include <new>
 
 namespace vemora {
 
 namespace {
 
-std::int64_t pixelCeiling = kPixelCeiling;
-
 std::string quoted(const std::string &path) { return "\"" + path + "\""; }
+
+std::string unreadable(const std::string &path)
+{
+    return "The file " + quoted(path)
+           + " could not be read as a picture: it is not an image, is cut off, or its format is not supported.";
+}
+
+std::string cannot_open(const std::string &path)
+{
+    return "The file " + quoted(path) + " could not be opened for reading.";
+}
 
 std::string file_problem(const std::string &path)
 {
@@ -31,71 +41,39 @@ std::string file_problem(const std::string &path)
     return {};
 }
 
-bool read_whole_file(const std::string &path, std::vector<unsigned char> &bytes)
+struct CloseFile {
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, CloseFile>;
+
+bool starts_like_jpeg(std::FILE *file)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
-    const std::streamsize size = in.tellg();
-    if (size < 0)
-        return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(reinterpret_cast<char *>(bytes.data()), size));
+    unsigned char magic[2] = {0, 0};
+    const bool jpeg = std::fread(magic, 1, 2, file) == 2 && magic[0] == 0xFF && magic[1] == 0xD8;
+    std::rewind(file);
+    return jpeg;
 }
 
-std::string unreadable(const std::string &path)
+// Everything that stops a JPEG from being decoded, found from its header and
+// its end alone; empty for other formats.
+std::string jpeg_problem(std::FILE *file, const std::string &path)
 {
-    return "The file " + quoted(path)
-           + " could not be read as a picture: it is not an image, is cut off, or its format is not supported.";
-}
-
-} // namespace
-
-bool is_cut_off_jpeg(const std::vector<unsigned char> &bytes)
-{
-    const std::size_t n = bytes.size();
-    if (n < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
-        return false; // not a JPEG
-    // Walk the header segments by their lengths (an embedded thumbnail has
-    // an end marker of its own), then look for the end marker after the
-    // first scan: a file cut off anywhere before it lacks one. JPEG decoders
-    // fill a missing tail with grey and only warn, so this is the check.
-    std::size_t i = 2;
-    while (i + 4 <= n) {
-        if (bytes[i] != 0xFF)
-            return true;
-        const unsigned char marker = bytes[i + 1];
-        if (marker == 0xFF) {
-            ++i; // fill byte
-            continue;
-        }
-        const std::size_t length = (std::size_t{bytes[i + 2]} << 8) | bytes[i + 3];
-        if (marker == 0xDA) {
-            i += 2 + length;
-            break;
-        }
-        i += 2 + length;
+    if (!starts_like_jpeg(file))
+        return {};
+    const JpegHeader header = read_jpeg_header(file);
+    if (header.pixels() > pixel_ceiling())
+        return too_many_pixels_message(path);
+    const JpegEnding ending = header.ending == JpegEnding::Whole ? find_jpeg_end(file, header) : header.ending;
+    switch (ending) {
+    case JpegEnding::Whole:
+        return {};
+    case JpegEnding::CutOff:
+        return "The JPEG picture " + quoted(path) + " is cut off: its end is missing.";
+    case JpegEnding::Malformed:
+        break;
     }
-    for (; i + 1 < n; ++i) {
-        if (bytes[i] == 0xFF && bytes[i + 1] == 0xD9)
-            return false;
-    }
-    return true;
+    return unreadable(path);
 }
-
-void install_pixel_ceiling(std::int64_t pixels)
-{
-    static std::once_flag once;
-    std::call_once(once, [pixels] {
-        pixelCeiling = pixels;
-        ::setenv("OPENCV_IO_MAX_IMAGE_PIXELS", std::to_string(pixels).c_str(), 1);
-        // Decoder complaints reach the user as our own messages instead.
-        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
-    });
-}
-
-namespace {
 
 // Runs one decode, turning the decoders' refusals into messages.
 template <typename Decode>
@@ -106,57 +84,72 @@ DecodedPicture decode_with(const std::string &path, Decode decode)
     try {
         result.image = decode();
     } catch (const cv::Exception &e) {
-        // The decoders throw when the header names more pixels than the ceiling.
+        // The decoders throw when the header names more pixels than their limit.
         if (e.err.find("CV_IO_MAX_IMAGE_PIXELS") != std::string::npos)
-            return {{}, "The picture " + quoted(path) + " has more than " + with_thousands(pixelCeiling)
-                            + " pixels, the most this program converts."};
+            return {{}, too_many_pixels_message(path)};
         return {{}, unreadable(path)};
     }
     if (result.image.empty())
-        result.error = unreadable(path);
+        return {{}, unreadable(path)};
+    // A process started without OpenCV's limit in its environment decodes up
+    // to OpenCV's default; the ceiling holds all the same.
+    if (static_cast<std::int64_t>(result.image.total()) > pixel_ceiling())
+        return {{}, too_many_pixels_message(path)};
     return result;
 }
 
-bool starts_like_jpeg(std::ifstream &in)
+DecodedPicture decode_file(const std::string &path)
 {
-    unsigned char magic[2] = {0, 0};
-    in.read(reinterpret_cast<char *>(magic), 2);
-    return in.gcount() == 2 && magic[0] == 0xFF && magic[1] == 0xD8;
+    if (std::string problem = file_problem(path); !problem.empty())
+        return {{}, problem};
+    const File file(std::fopen(path.c_str(), "rb"));
+    struct stat info {};
+    if (!file || ::fstat(::fileno(file.get()), &info) != 0)
+        return {{}, cannot_open(path)};
+    if (info.st_size == 0)
+        return {{}, "The file " + quoted(path) + " is empty."};
+    if (std::string problem = jpeg_problem(file.get(), path); !problem.empty())
+        return {{}, problem};
+    // OpenCV reads from the file itself, only as far as decoding needs.
+    return decode_with(path, [&path] { return cv::imread(path, cv::IMREAD_COLOR); });
+}
+
+DecodedPicture decode_in_memory(const std::vector<unsigned char> &bytes, const std::string &path)
+{
+    if (bytes.empty())
+        return {{}, "The file " + quoted(path) + " is empty."};
+    // Read-only, so the cast leaves the bytes as they are.
+    const File file(::fmemopen(const_cast<unsigned char *>(bytes.data()), bytes.size(), "rb"));
+    if (!file)
+        return {{}, "There is not enough memory to read the picture " + quoted(path) + "."};
+    if (std::string problem = jpeg_problem(file.get(), path); !problem.empty())
+        return {{}, problem};
+    return decode_with(path, [&bytes] { return cv::imdecode(bytes, cv::IMREAD_COLOR); });
+}
+
+// The one place decoding failures of any kind become messages.
+template <typename Decode>
+DecodedPicture without_throwing(const std::string &path, Decode decode) noexcept
+{
+    try {
+        return decode();
+    } catch (const std::bad_alloc &) {
+        return {{}, "There is not enough memory to read the picture " + quoted(path) + "."};
+    } catch (...) {
+        return {{}, unreadable(path)};
+    }
 }
 
 } // namespace
 
-DecodedPicture decode_picture(const std::string &path)
+DecodedPicture decode_picture(const std::string &path) noexcept
 {
-    if (std::string problem = file_problem(path); !problem.empty())
-        return {{}, problem};
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return {{}, "The file " + quoted(path) + " could not be opened for reading."};
-    if (in.tellg() == 0)
-        return {{}, "The file " + quoted(path) + " is empty."};
-    in.seekg(0);
-
-    // Only a JPEG needs its bytes checked before decoding; every other kind
-    // is decoded straight from the file, without a copy in memory.
-    if (starts_like_jpeg(in)) {
-        in.close();
-        std::vector<unsigned char> bytes;
-        if (!read_whole_file(path, bytes))
-            return {{}, "The file " + quoted(path) + " could not be opened for reading."};
-        return decode_picture_bytes(bytes, path);
-    }
-    in.close();
-    return decode_with(path, [&path] { return cv::imread(path, cv::IMREAD_COLOR); });
+    return without_throwing(path, [&path] { return decode_file(path); });
 }
 
-DecodedPicture decode_picture_bytes(const std::vector<unsigned char> &bytes, const std::string &path)
+DecodedPicture decode_picture_bytes(const std::vector<unsigned char> &bytes, const std::string &path) noexcept
 {
-    if (bytes.empty())
-        return {{}, "The file " + quoted(path) + " is empty."};
-    if (is_cut_off_jpeg(bytes))
-        return {{}, "The JPEG picture " + quoted(path) + " is cut off: its end is missing."};
-    return decode_with(path, [&bytes] { return cv::imdecode(bytes, cv::IMREAD_COLOR); });
+    return without_throwing(path, [&] { return decode_in_memory(bytes, path); });
 }
 
 std::string file_stem(const std::string &path)

@@ -129,8 +129,6 @@ TEST(CutOffJpeg, HeaderThumbnailsDoNotHideAMissingEnd)
 {
     const cv::Mat picture = make_photo_like(32, 32);
     const Bytes whole = encode(picture, ".jpg");
-    EXPECT_FALSE(is_cut_off_jpeg(whole));
-    EXPECT_TRUE(is_cut_off_jpeg(first_half(whole)));
     // A thumbnail inside an APP1 segment carries its own end marker.
     Bytes withThumbnail(whole.begin(), whole.begin() + 2);
     const Bytes thumbnail = encode(make_photo_like(8, 8), ".jpg");
@@ -139,7 +137,30 @@ TEST(CutOffJpeg, HeaderThumbnailsDoNotHideAMissingEnd)
                                                static_cast<unsigned char>(length)});
     withThumbnail.insert(withThumbnail.end(), thumbnail.begin(), thumbnail.end());
     withThumbnail.insert(withThumbnail.end(), whole.begin() + 2, whole.end());
-    EXPECT_FALSE(is_cut_off_jpeg(withThumbnail));
-    EXPECT_TRUE(is_cut_off_jpeg(Bytes(withThumbnail.begin(), withThumbnail.end() - 300)));
-    EXPECT_FALSE(is_cut_off_jpeg(encode(picture, ".png")));
+
+    struct Case {
+        const char *name;
+        Bytes bytes;
+        bool cutOff;
+    };
+    const Case cases[] = {
+        {"whole", whole, false},
+        {"first half", first_half(whole), true},
+        {"with a thumbnail", withThumbnail, false},
+        {"with a thumbnail, cut off", Bytes(withThumbnail.begin(), withThumbnail.end() - 300), true},
+        {"cut off in the header", Bytes(whole.begin(), whole.begin() + 30), true},
+        {"a PNG", encode(picture, ".png"), false},
+    };
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("picture.jpg").toStdString();
+    for (const Case &c : cases) {
+        write_bytes(path, c.bytes);
+        // From the file, as the programs decode, and from memory.
+        for (const DecodedPicture &decoded : {decode_picture(path), decode_picture_bytes(c.bytes, path)}) {
+            if (c.cutOff)
+                EXPECT_EQ(decoded.error, "The JPEG picture \"" + path + "\" is cut off: its end is missing.") << c.name;
+            else
+                EXPECT_EQ(decoded.error, "") << c.name;
+        }
+    }
 }

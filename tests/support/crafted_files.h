@@ -13,8 +13,18 @@ Bytes encode(const cv::Mat &picture, const std::string &extension);
 Bytes first_half(const Bytes &bytes);
 // A PNG that is only a header claiming width x height pixels.
 Bytes png_header_only(unsigned width, unsigned height);
+// A small valid JPEG whose frame header claims width x height pixels.
+Bytes jpeg_claiming(unsigned width, unsigned height);
 // A JPEG of the picture whose EXIF orientation tag says "rotate 90 clockwise".
 Bytes jpeg_rotated_by_exif(const cv::Mat &picture);
+struct CraftedFile {
+    std::string name; // with the extension of its format
+    Bytes bytes;
+};
+// One tiny file per format the decoder reads, each a header claiming
+// width x height pixels with (next to) no pixel data behind it.
+std::vector<CraftedFile> headers_claiming(unsigned width, unsigned height);
+
 void write_bytes(const std::string &path, const Bytes &bytes);
 Bytes read_bytes(const std::string &path);
 
