@@ -74,6 +74,23 @@ if(WITH_GUI)
   endif()
 endif()
 
+# The manual page describes every option the program lists (Qt's
+# --help-all aside).
+execute_process(COMMAND "${STAGING}/${BINDIR}/vemora-convert" --help OUTPUT_VARIABLE help)
+file(READ "${STAGING}/${MANDIR}/man1/vemora-convert.1" manual)
+string(REGEX MATCHALL "\n  (-[a-z], )?--[a-z-]+" listed "${help}")
+foreach(entry IN LISTS listed)
+  string(REGEX REPLACE ".*--" "" option "${entry}")
+  string(REPLACE "-" "\\-" man_form "${option}")
+  string(FIND "${manual}" "\\-\\-${man_form}" at)
+  if(at EQUAL -1 AND NOT option STREQUAL "help-all")
+    message(SEND_ERROR "the manual page does not describe --${option}")
+  endif()
+endforeach()
+if(NOT listed)
+  message(FATAL_ERROR "no options found in vemora-convert --help:\n${help}")
+endif()
+
 execute_process(COMMAND "${STAGING}/${BINDIR}/vemora-convert" --version
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0 OR NOT out STREQUAL "vemora-convert ${VERSION}\n")
