@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <new>
+#include <thread>
 
 namespace vemora {
 
@@ -22,6 +23,8 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
+unsigned every_core() { return std::max(1u, std::thread::hardware_concurrency()); }
+
 std::vector<fs::path> targets_of(const OutputPaths &paths, const std::string &fixedCopy)
 {
     std::vector<fs::path> targets{paths.net, paths.color, paths.svg};
@@ -30,17 +33,31 @@ std::vector<fs::path> targets_of(const OutputPaths &paths, const std::string &fi
     return targets;
 }
 
+// The net image as PNG bytes, from a net of its own with the same
+// parameters: drawing and encoding it needs nothing of the colour stage, so
+// it runs beside the rings being built and the blocks being coloured.
+Bytes net_png(ImageSize size, const NetParameters &params)
+{
+    Net drawn(size);
+    configure_net(drawn, params);
+    SilentHost silent;
+    drawn.createNet(silent);
+    return encode_png(drawn.netImg);
+}
+
 // Builds, colours and writes; throws what the steps throw.
 void convert_decoded(const cv::Mat &image, const ConversionRequest &request, const OutputPaths &paths,
                      ConversionOutcome &outcome, HostWindow &host)
 {
     host.step_started(ConversionStep::BuildingNet);
-    Net net(ImageSize{image.rows, image.cols});
-    configure_net(net, outcome.net);
-    net.createNet(host);
-    // The net PNG encodes beside the colour stage.
-    auto encodeNet = [&net] { return encode_png(net.netImg); };
+    const ImageSize pictureSize{image.rows, image.cols};
+    auto encodeNet = [pictureSize, &outcome] { return net_png(pictureSize, outcome.net); };
     auto netPng = start_side_thread(encodeNet);
+    // Only the rings here, no net image: the side thread draws that.
+    Net net(pictureSize);
+    configure_net(net, outcome.net);
+    net.create_detail_area_center();
+    net.generate_rect_layers(host);
 
     host.step_started(ConversionStep::Colouring);
     host.set_color_progress(0);
@@ -49,8 +66,9 @@ void convert_decoded(const cv::Mat &image, const ConversionRequest &request, con
     generator.random_seed = request.seed;
     const cv::Mat colorOutput = generator.apply_color_to_net(host);
     host.set_color_progress(100);
-    // The colour PNG encodes while the SVG is written.
-    auto encodeColor = [&colorOutput] { return encode_png(colorOutput); };
+    // The colour PNG encodes on every core, beside the SVG being written:
+    // it is the largest piece of work left once the blocks are coloured.
+    auto encodeColor = [&colorOutput] { return encode_png(colorOutput, every_core()); };
     auto colorPng = start_side_thread(encodeColor);
 
     host.step_started(ConversionStep::Writing);
