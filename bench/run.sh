@@ -135,6 +135,9 @@ for row in "${workloads[@]}"; do
       base_t+=("$t") base_m+=("$m")
     fi
   done
+  # Before the SVG timing below overwrites this build's SVG.
+  verdict="- 0"
+  [ -n "$baseline" ] && verdict=$(compare_outputs "$stem")
   # The SVG alone, three times: its final sync makes one timing jumpy.
   svg_t=()
   for ((i = 0; i < 3; i++)); do
@@ -148,10 +151,9 @@ for row in "${workloads[@]}"; do
   ct=$(printf '%s\n' "${conv_t[@]}" | median) ft=$(printf '%s\n' "${floor_t[@]}" | median)
   cm=$(printf '%s\n' "${conv_m[@]}" | median) fm=$(printf '%s\n' "${floor_m[@]}" | median)
   tt=$(printf '%s\n' "${tight_t[@]}" | median)
-  bt=0 bm=0 verdict="- 0"
+  bt=0 bm=0
   if [ -n "$baseline" ]; then
     bt=$(printf '%s\n' "${base_t[@]}" | median) bm=$(printf '%s\n' "${base_m[@]}" | median)
-    verdict=$(compare_outputs "$stem")
   fi
   read -r same growth <<<"$verdict"
   awk -v n="$name" -v mo="$mode" -v px="$pixels" -v ct="$ct" -v ft="$ft" -v tt="$tt" -v cm="$cm" -v fm="$fm" \

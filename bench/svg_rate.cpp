@@ -12,10 +12,10 @@
 #include "net/net_generator.h"
 #include "net/net_parameters.h"
 
-#include <QCoreApplication>
-
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 using namespace vemora;
 
@@ -48,8 +48,7 @@ std::size_t write_document(const cv::Mat &bgr, const Net &net, const std::filesy
 int main(int argc, char *argv[])
 {
     install_pixel_ceiling();
-    QCoreApplication app(argc, argv);
-    const BatchParse parsed = parse_batch_options(QCoreApplication::arguments());
+    const BatchParse parsed = parse_batch_options(std::vector<std::string>(argv, argv + argc));
     if (parsed.action != BatchParse::Action::Convert || parsed.options.images.size() != 1) {
         std::fprintf(stderr, "usage: vemora-svg-rate [vemora-convert options] IMAGE\n");
         return 2;

@@ -1,0 +1,108 @@
+// Where a conversion's time goes: vemora-phases [vemora-convert options] IMAGE
+// Runs the conversion's steps one after another on one thread, each with
+// the code the conversion uses, and prints the seconds each took: decode,
+// net, colouring, the net PNG's and the colour PNG's encodes, the SVG, and
+// the commit of the output set, in wall and processor seconds. In the
+// conversion some of these overlap; here each is timed on its own.
+#include "cli/batch_options.h"
+#include "colour/apply_net_to_img.h"
+#include "colour/mosaic_svg.h"
+#include "conversion/output_set.h"
+#include "conversion/picture_input.h"
+#include "conversion/png_encoding.h"
+#include "net/host_window.h"
+#include "net/net_generator.h"
+#include "net/net_parameters.h"
+
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace vemora;
+
+namespace {
+
+// Wall and processor seconds of each step: on a busy machine the processor
+// seconds say more, since the wall clock also counts waiting for a core.
+class Stopwatch {
+public:
+    void lap(const char *step)
+    {
+        const Times now = read();
+        std::printf("%-14s %7.3f %7.3f\n", step, now.wall - last_.wall, now.cpu - last_.cpu);
+        last_ = now;
+    }
+    void total(const char *label) const
+    {
+        const Times now = read();
+        std::printf("%-14s %7.3f %7.3f\n", label, now.wall - first_.wall, now.cpu - first_.cpu);
+    }
+
+private:
+    struct Times {
+        double wall, cpu;
+    };
+    static Times read()
+    {
+        timespec cpu{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now().time_since_epoch();
+        return {wall.count(), static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9};
+    }
+    Times first_ = read();
+    Times last_ = first_;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    install_pixel_ceiling();
+    const BatchParse parsed = parse_batch_options(std::vector<std::string>(argv, argv + argc));
+    if (parsed.action != BatchParse::Action::Convert || parsed.options.images.size() != 1) {
+        std::fprintf(stderr, "usage: vemora-phases [vemora-convert options] IMAGE\n");
+        return 2;
+    }
+    const ConversionRequest &request = parsed.options.request;
+    const std::string &image = parsed.options.images.front();
+    const OutputPaths paths = output_paths_for(request.output_dir, image);
+    SilentHost host;
+    std::printf("%-14s %7s %7s\n", "step", "wall_s", "cpu_s");
+    Stopwatch watch;
+
+    const DecodedPicture picture = decode_picture(image);
+    if (!picture.error.empty()) {
+        std::fprintf(stderr, "vemora-phases: %s\n", picture.error.c_str());
+        return 1;
+    }
+    watch.lap("decode");
+    const ImageSize size{picture.image.rows, picture.image.cols};
+    Net net(size);
+    configure_net(net, net_parameters_for(request, size));
+    net.createNet(host);
+    watch.lap("net");
+    vemoraImageGenerator generator(picture.image, net);
+    generator.type_color_application = request.color_mode;
+    generator.random_seed = request.seed ? *request.seed : 1;
+    generator.colour_threads = 1;
+    const cv::Mat colour = generator.apply_color_to_net(host);
+    watch.lap("colouring");
+    const std::vector<unsigned char> netPng = encode_png(net.netImg);
+    watch.lap("encode net");
+    const std::vector<unsigned char> colourPng = encode_png(colour);
+    watch.lap("encode colour");
+    OutputSet outputs;
+    OutputSet::File &svg = outputs.add(paths.svg);
+    write_mosaic_svg(picture.image, net.rect_layer_info, generator.block_colours(),
+                     [&svg](const char *data, std::size_t bytes) { svg.write(data, bytes); }, host);
+    watch.lap("svg");
+    outputs.add(paths.net).write(netPng);
+    outputs.add(paths.color).write(colourPng);
+    watch.lap("write pngs");
+    outputs.commit();
+    watch.lap("commit");
+    watch.total("sum");
+    return 0;
+}
