@@ -30,8 +30,19 @@ const std::vector<CaptionRow> &caption_rows()
         {"checkBox_show_result", "Show Result", true},
         {"label_15", "Save Converted files to directory", true},
         {"btn_browse_output", "Browse", true},
+        {"btn_cancel", "Cancel", true},
+        {"btn_open_folder", "Open folder", true},
         {"label_creator", "Made by the Vemora developers", false},
         {"label_website", "https://vemora.example", false},
+    };
+    return rows;
+}
+
+const std::vector<CaptionRow> &tab_rows()
+{
+    static const std::vector<CaptionRow> rows{
+        {"tab_help", "Help", true},
+        {"tab_preview", "Preview", true},
     };
     return rows;
 }
@@ -60,6 +71,10 @@ QMap<QString, QString> make_dict_eng_german()
         {"Click to show result after conversion", "Nach der Umwandlung anzeigen"},
         {"Save Converted files to directory", "Speichern unter"},
         {"Show Result", "Zeige Ergebnis"},
+        {"Cancel", "Abbrechen"},
+        {"Open folder", "Ordner öffnen"},
+        {"Help", "Hilfe"},
+        {"Preview", "Vorschau"},
     };
 }
 

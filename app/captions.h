@@ -18,6 +18,9 @@ struct CaptionRow {
 // order they are applied.
 const std::vector<CaptionRow> &caption_rows();
 
+// The pages of the side tabs, whose tab titles the language switch writes.
+const std::vector<CaptionRow> &tab_rows();
+
 // German caption for each English caption that is translated.
 QMap<QString, QString> make_dict_eng_german();
 

@@ -1,8 +1,10 @@
 #include "app/captions.h"
 #include "app/main_window.h"
+#include "app/net_preview.h"
 #include "app/ui_dashboard.h"
 
 #include <QCoreApplication>
+#include <QTabWidget>
 #include <QVariant>
 
 QWidget *MyMainWindow::caption_widget(const char *objectName) const
@@ -12,14 +14,25 @@ QWidget *MyMainWindow::caption_widget(const char *objectName) const
 
 void MyMainWindow::apply_captions(bool german)
 {
-    for (const vemora::gui::CaptionRow &row : vemora::gui::caption_rows()) {
+    auto caption = [&](const vemora::gui::CaptionRow &row) {
         const QString english = QString::fromUtf8(row.english);
-        const QString caption = german && row.translated ? dict_eng_german.value(english) : english;
-        // Labels and buttons alike take their caption through the "text" property.
-        caption_widget(row.widget)->setProperty("text", QCoreApplication::translate("MainWindow", caption.toUtf8().constData()));
-    }
+        const QString text = german && row.translated ? dict_eng_german.value(english) : english;
+        return QCoreApplication::translate("MainWindow", text.toUtf8().constData());
+    };
+    // Labels and buttons alike take their caption through the "text" property.
+    for (const vemora::gui::CaptionRow &row : vemora::gui::caption_rows())
+        caption_widget(row.widget)->setProperty("text", caption(row));
+    for (const vemora::gui::CaptionRow &row : vemora::gui::tab_rows())
+        ui->tabs_side->setTabText(ui->tabs_side->indexOf(caption_widget(row.widget)), caption(row));
     const QString &help = german ? text_how_to_use_german : text_how_to_use_eng;
     ui->textBrowser->setText(QCoreApplication::translate("MainWindow", help.toUtf8().constData()));
+    ui->label_status->setText(vemora::gui::status_text(status, german));
+    preview->set_german(german);
+}
+
+bool MyMainWindow::german() const
+{
+    return selected_language == "German";
 }
 
 void MyMainWindow::retranslateUi()

@@ -1,14 +1,20 @@
 #include "app/main_window.h"
 
 #include "app/captions.h"
+#include "app/picture_drop.h"
+#include "app/result_windows.h"
+#include "app/run_host.h"
 #include "picker/press_router.h"
 #include "picker/otherClass.h"
 #include "app/ui_dashboard.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace {
 
@@ -18,16 +24,36 @@ void show_info_box(const QString &message_txt)
     box.exec();
 }
 
+QString picture_dialog(const QString &folder)
+{
+    return QFileDialog::getOpenFileName(nullptr, "Open a file", folder, "Image Files (*.*)");
+}
+
+QString folder_dialog(const QString &folder)
+{
+    return QFileDialog::getExistingDirectory(nullptr, "Select Folder", folder);
+}
+
+void open_in_file_manager(const QUrl &folder)
+{
+    QDesktopServices::openUrl(folder);
+}
+
 } // namespace
 
 MyMainWindow::MyMainWindow()
     : QMainWindow(nullptr)
     , message_sink(show_info_box)
+    , choose_picture(picture_dialog)
+    , choose_output_folder(folder_dialog)
+    , open_url(open_in_file_manager)
     , ui(std::make_unique<Ui::MainWindow>())
+    , results(new ResultWindows(this))
 {
     // The form shows the logo from the resources built into this library.
     Q_INIT_RESOURCE(vemora);
     ui->setupUi(this);
+    runPool.setMaxThreadCount(1);
 
     selected_language = "English";
     dict_eng_german = vemora::gui::make_dict_eng_german();
@@ -43,6 +69,7 @@ MyMainWindow::MyMainWindow()
     ui->radio_most_frequent->setChecked(true);
     ui->radio_growth_exponential->setChecked(true);
     wire_controls();
+    set_up_preview();
 
     ui->textEdit_save_dir->setPlainText("Output");
     imgPath = ui->textEdit_select_img->toPlainText();
@@ -53,12 +80,20 @@ MyMainWindow::MyMainWindow()
     growth_type = "Exponential";
 }
 
-MyMainWindow::~MyMainWindow() = default;
+MyMainWindow::~MyMainWindow()
+{
+    // The run reports to this window: it must end before the window goes.
+    if (activeHost)
+        activeHost->cancel();
+    runPool.waitForDone();
+}
 
 void MyMainWindow::wire_controls()
 {
     connect(ui->btn_browse, &QPushButton::clicked, this, &MyMainWindow::browse_img_file);
     connect(ui->btn_convert, &QPushButton::clicked, this, &MyMainWindow::start_conversion);
+    connect(ui->btn_cancel, &QPushButton::clicked, this, &MyMainWindow::cancel_conversion);
+    connect(ui->btn_open_folder, &QPushButton::clicked, this, &MyMainWindow::open_output_folder);
     connect(ui->btn_select_center, &QPushButton::clicked, this, &MyMainWindow::select_center);
     for (QRadioButton *radio : {ui->radio_most_frequent, ui->radio_random, ui->radio_average})
         connect(radio, &QRadioButton::toggled, this, &MyMainWindow::set_color_application_type);
@@ -67,6 +102,11 @@ void MyMainWindow::wire_controls()
     connect(ui->btn_browse_output, &QPushButton::clicked, this, &MyMainWindow::browse_output_directory);
     new PressRouter(ui->label_lang_german, [this](QMouseEvent *event) { german_lang_application(event); });
     new PressRouter(ui->label_lang_eng, [this](QMouseEvent *event) { eng_lang_application(event); });
+    new PictureDrop(*this, [this](const QString &path) {
+        // As Browse, which a run disables.
+        if (ui->textEdit_select_img->isEnabled())
+            open_picture(path);
+    });
 
     // The run converts exactly the picture the image field shows, typed or browsed.
     connect(ui->textEdit_select_img, &QTextEdit::textChanged, this,
@@ -75,18 +115,24 @@ void MyMainWindow::wire_controls()
 
 void MyMainWindow::browse_img_file()
 {
-    const QString path = QFileDialog::getOpenFileName(nullptr, "Open a file", QString(), "Image Files (*.*)");
-    ui->textEdit_select_img->setPlainText(path);
+    const QString path = choose_picture(lastPictureFolder);
+    // A cancelled dialog leaves the field as it was.
+    if (!path.isEmpty())
+        open_picture(path);
 }
 
 void MyMainWindow::open_picture(const QString &path)
 {
     ui->textEdit_select_img->setPlainText(path);
+    lastPictureFolder = QFileInfo(path).absolutePath();
 }
 
 void MyMainWindow::browse_output_directory()
 {
-    output_dir = QFileDialog::getExistingDirectory(nullptr, "Select Folder");
+    // A cancelled dialog means the working directory, as it always has.
+    output_dir = choose_output_folder(lastOutputFolder);
+    if (!output_dir.isEmpty())
+        lastOutputFolder = output_dir;
     ui->textEdit_save_dir->setPlainText(output_dir);
 }
 
@@ -113,23 +159,22 @@ void MyMainWindow::showdialog(const QString &message_txt)
     message_sink(message_txt);
 }
 
-void MyMainWindow::set_net_progress(int rings_done, int rings_total)
-{
-    // Per cent of the rings built: a fine net has hundreds of rings.
-    ui->progressBar_net_gen->setValue(rings_total > 0 ? static_cast<int>(100LL * rings_done / rings_total) : 100);
-}
-
-void MyMainWindow::set_color_progress(int value)
-{
-    ui->progressBar_color_appl->setValue(value);
-}
-
 bool MyMainWindow::show_result() const
 {
     return ui->checkBox_show_result->isChecked();
 }
 
-void MyMainWindow::step_started(vemora::ConversionStep)
+void MyMainWindow::window_closing()
 {
-    QCoreApplication::processEvents();
+    cancel_conversion();
+    results->close();
+    if (window)
+        window->close();
+}
+
+void MyMainWindow::closeEvent(QCloseEvent *event)
+{
+    // Reached when the window is a window of its own rather than a page.
+    window_closing();
+    QMainWindow::closeEvent(event);
 }

@@ -1,8 +1,21 @@
 #include "app/result_windows.h"
 
+#include <QApplication>
+
 #include <opencv2/highgui.hpp>
 
 #include <algorithm>
+
+namespace {
+
+const std::string kTitles[] = {"colorOutput", "Input"};
+
+bool window_open(const std::string &title)
+{
+    return cv::getWindowProperty(title, cv::WND_PROP_VISIBLE) >= 1;
+}
+
+} // namespace
 
 void display_img(const std::string &title, const cv::Mat &img)
 {
@@ -10,14 +23,50 @@ void display_img(const std::string &title, const cv::Mat &img)
     cv::imshow(title, img);
 }
 
-void wait_for_result_windows(const std::vector<std::string> &titles)
+ResultWindows::ResultWindows(QObject *parent)
+    : QObject(parent)
 {
-    constexpr int kPollMilliseconds = 50;
-    auto visible = [](const std::string &title) {
-        return cv::getWindowProperty(title, cv::WND_PROP_VISIBLE) >= 1;
-    };
-    while (std::any_of(titles.begin(), titles.end(), visible)) {
-        if (cv::waitKey(kPollMilliseconds) >= 0)
-            return;
+    pollTimer.setInterval(50);
+    connect(&pollTimer, &QTimer::timeout, this, &ResultWindows::poll);
+}
+
+ResultWindows::~ResultWindows()
+{
+    close();
+}
+
+void ResultWindows::show(const cv::Mat &colourOutput, const cv::Mat &input)
+{
+    // OpenCV's windows are widgets of this application; showing them turns
+    // off quitting with the last window, which the main window relies on.
+    const bool quitOnLastClosed = QApplication::quitOnLastWindowClosed();
+    display_img(kTitles[0], colourOutput);
+    display_img(kTitles[1], input);
+    QApplication::setQuitOnLastWindowClosed(quitOnLastClosed);
+    pollTimer.start();
+}
+
+bool ResultWindows::any_open() const
+{
+    return std::any_of(std::begin(kTitles), std::end(kTitles), window_open);
+}
+
+void ResultWindows::close()
+{
+    if (!pollTimer.isActive())
+        return;
+    pollTimer.stop();
+    for (const std::string &title : kTitles) {
+        if (window_open(title))
+            cv::destroyWindow(title);
     }
+}
+
+void ResultWindows::poll()
+{
+    // waitKey(1) lets OpenCV hand over a key pressed in its windows.
+    if (cv::waitKey(1) >= 0)
+        close();
+    else if (!any_open())
+        pollTimer.stop();
 }

@@ -1,15 +1,31 @@
 #pragma once
 
+#include <QObject>
+#include <QTimer>
+
 #include <opencv2/core/mat.hpp>
 
 #include <string>
-#include <vector>
 
 // Shows a picture in a resizable result window of that title (an open
 // window of the same title is reused). Returns at once.
 void display_img(const std::string &title, const cv::Mat &img);
 
-// Waits until a key is pressed in a result window or every one of these
-// windows has been closed. Polls, so closing the windows with the mouse
-// ends the wait too, and the thread sleeps between polls.
-void wait_for_result_windows(const std::vector<std::string> &titles);
+// The result windows of a run, "colorOutput" and "Input", open beside the
+// main window without holding it: a timer polls them, and a key pressed in
+// one of them closes both. Closing them with the mouse ends the polling.
+class ResultWindows : public QObject {
+public:
+    explicit ResultWindows(QObject *parent = nullptr);
+    ~ResultWindows() override;
+
+    void show(const cv::Mat &colourOutput, const cv::Mat &input);
+    void close();
+    // Whether either window is still on the screen.
+    bool any_open() const;
+
+private:
+    void poll();
+
+    QTimer pollTimer;
+};

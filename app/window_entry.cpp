@@ -1,6 +1,8 @@
 #include "app/window_entry.h"
 
+#include "app/event_hook.h"
 #include "app/main_window.h"
+#include "app/window_fit.h"
 #include "conversion/picture_input.h"
 
 #include <QApplication>
@@ -65,10 +67,11 @@ WindowStart read_command_line(const QStringList &arguments)
 void set_up_container(QStackedWidget &container, MyMainWindow *mainWindow)
 {
     container.addWidget(mainWindow);
-    container.setFixedHeight(1080);
-    container.setFixedWidth(1100);
+    fit_window_to_screen(container);
     container.setWindowTitle("Vemora");
     container.setWindowIcon(window_icon());
+    // Closing the window ends a run under way without writing anything.
+    new EventHook(container, QEvent::Close, [mainWindow] { mainWindow->window_closing(); });
 }
 
 int run_vemora(int &argc, char **argv)

@@ -1,15 +1,15 @@
 #include "picker/otherClass.h"
 
 #include "picker/press_router.h"
+#include "picker/window_placement.h"
 #include "conversion/picture_input.h"
 
-#include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -56,14 +56,53 @@ void Select_Center_window::set_picture(const cv::Mat &picture)
     cv::cvtColor(preview, preview, cv::COLOR_BGR2RGB);
     // copy(): the QImage must own its pixels, the matrix goes out of scope.
     const QImage image(preview.data, preview.cols, preview.rows, static_cast<int>(preview.step), QImage::Format_RGB888);
-    pixmap = QPixmap::fromImage(image.copy());
+    fullPreview = QPixmap::fromImage(image.copy());
+    show_preview(previewSize);
+}
+
+void Select_Center_window::show_preview(QSize size)
+{
+    previewSize = size;
+    pixmap = size == fullPreview.size() ? fullPreview
+                                        : fullPreview.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     label->setPixmap(pixmap);
+}
+
+QSize Select_Center_window::chrome_size() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    return {margins.left() + margins.right(),
+            margins.top() + margins.bottom() + layout()->spacing() + pushButton->sizeHint().height()};
 }
 
 void Select_Center_window::location_on_the_screen()
 {
-    const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
-    move(screenWidth - kPreviewWidth - 45, 0);
+    place(assumed_window_frame());
+    if (!frameWatch)
+        frameWatch = new FrameWatch(*this, [this](QMargins frame) { place(frame); });
+}
+
+void Select_Center_window::place(QMargins frame)
+{
+    const QRect available = available_area_of(*this);
+    const QSize full(kPreviewWidth, kPreviewHeight);
+    const QSize chrome = chrome_size();
+    const QSize room = fitted_client_size(full + chrome, frame, available) - chrome;
+    show_preview(full.scaled(room.expandedTo(QSize(16, 9)), Qt::KeepAspectRatio));
+    adjustSize();
+
+    const QSize whole(width() + frame.left() + frame.right(), height() + frame.top() + frame.bottom());
+    const QRect wanted(QPoint(available.right() + 1 - kPreviewWidth - 45, available.top()), whole);
+    move(frame_position_inside(wanted, available));
+}
+
+void Select_Center_window::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QRect Select_Center_window::preview_rect() const
@@ -71,7 +110,7 @@ QRect Select_Center_window::preview_rect() const
     const int margin = label->margin();
     const QRect area = label->contentsRect().adjusted(margin, margin, -margin, -margin);
     const Qt::Alignment alignment = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
-    return QStyle::alignedRect(label->layoutDirection(), alignment, QSize(kPreviewWidth, kPreviewHeight), area);
+    return QStyle::alignedRect(label->layoutDirection(), alignment, previewSize, area);
 }
 
 void Select_Center_window::getPos(QMouseEvent *event)
@@ -79,10 +118,11 @@ void Select_Center_window::getPos(QMouseEvent *event)
     // Presses beside the preview count as its nearest edge pixel, so the
     // centre always lands inside the picture.
     const QPoint offset = event->pos() - preview_rect().topLeft();
-    const QPoint pressed(std::clamp(offset.x(), 0, kPreviewWidth - 1), std::clamp(offset.y(), 0, kPreviewHeight - 1));
+    const QPoint pressed(std::clamp(offset.x(), 0, previewSize.width() - 1),
+                         std::clamp(offset.y(), 0, previewSize.height() - 1));
 
-    const double conv_x = static_cast<double>(kPreviewWidth) / img_size.width();
-    const double conv_y = static_cast<double>(kPreviewHeight) / img_size.height();
+    const double conv_x = static_cast<double>(previewSize.width()) / img_size.width();
+    const double conv_y = static_cast<double>(previewSize.height()) / img_size.height();
     position = {static_cast<int>(pressed.x() / conv_x), static_cast<int>(pressed.y() / conv_y)};
 
     QPixmap marked = pixmap;

@@ -2,6 +2,7 @@
 
 #include "net/geometry.h"
 
+#include <QMargins>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -9,13 +10,16 @@
 
 #include <opencv2/core/mat.hpp>
 
+class FrameWatch;
+class QKeyEvent;
 class QLabel;
 class QMouseEvent;
 class QPushButton;
 
-// The centre picker: a 1280 x 720 preview of the input picture; a press on
-// it marks a point, and Save hands the point, in pixels of the full
-// picture, to whoever listens to centre_saved and closes the picker.
+// The centre picker: a 1280 x 720 preview of the input picture (smaller on
+// a screen that cannot hold it); a press on it marks a point, and Save
+// hands the point, in pixels of the full picture, to whoever listens to
+// centre_saved and closes the picker. Escape closes it without saving.
 class Select_Center_window : public QWidget {
     Q_OBJECT
 
@@ -30,13 +34,17 @@ public:
     QString add_image(const QString &imgPath);
     // Shows a decoded 8-bit BGR picture as the preview and takes its size.
     void set_picture(const cv::Mat &picture);
+    // Places the picker at the top right of its screen, frame included,
+    // moving it and shrinking the preview where the screen is smaller; it
+    // is placed again once the window manager's real frame is known.
     void location_on_the_screen();
     void getPos(QMouseEvent *event);
+    QSize preview_size() const { return previewSize; }
 
     QString selected_lang;
     QLabel *label = nullptr;
     QPushButton *pushButton = nullptr;
-    QPixmap pixmap; // the preview, never painted on
+    QPixmap pixmap; // the preview as shown, never painted on
     vemora::Point position{100, 100};
     QSize img_size{720, 480}; // width, then height
 
@@ -47,6 +55,17 @@ signals:
 public slots:
     void save();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QRect preview_rect() const;
+    void place(QMargins frame);
+    void show_preview(QSize size);
+    // What the window needs beside the preview: margins, spacing, Save.
+    QSize chrome_size() const;
+
+    QPixmap fullPreview; // kPreviewWidth x kPreviewHeight
+    QSize previewSize{kPreviewWidth, kPreviewHeight};
+    FrameWatch *frameWatch = nullptr;
 };

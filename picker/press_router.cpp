@@ -12,7 +12,9 @@ PressRouter::PressRouter(QObject *watched, Handler handler)
 
 bool PressRouter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::MouseButtonPress)
+    // The second press of a double-click arrives as a double-click event;
+    // it is a press like the first.
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return QObject::eventFilter(watched, event);
     onPress(static_cast<QMouseEvent *>(event));
     return true;

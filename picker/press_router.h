@@ -7,7 +7,7 @@
 class QMouseEvent;
 
 // Hands every mouse press on a widget, whichever button, to a handler in
-// place of the widget's own press handling.
+// place of the widget's own press handling; both presses of a double-click count.
 class PressRouter : public QObject {
 public:
     using Handler = std::function<void(QMouseEvent *)>;

@@ -1,10 +1,15 @@
-// The centre picker: presses mapped onto the full picture, the Save
-// button's caption and what Save writes, and opening it from the window.
+// The centre picker: presses mapped onto the full picture (both presses of
+// a double-click), the Save button's caption and what Save writes, Escape,
+// and opening it from the window. Run on a 1920 x 1200 virtual display,
+// which holds the full 1280 x 720 preview.
 #include "picker/otherClass.h"
+#include "picker/press_router.h"
 #include "support/picture_factory.h"
 #include "window_test_support.h"
 
 #include <QLabel>
+#include <QMouseEvent>
+#include <QSignalSpy>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -24,6 +29,10 @@ private slots:
     void opening_withoutReadablePicture_saysWhy_data();
     void opening_withoutReadablePicture_saysWhy();
     void save_writesCentreAndFieldsAndCloses();
+    void doubleClick_secondPressMovesTheMark();
+    void pressRouter_takesPressesOfEveryKind_data();
+    void pressRouter_takesPressesOfEveryKind();
+    void escape_closesWithoutSaving();
 };
 
 namespace {
@@ -189,6 +198,50 @@ void CentrePickerTest::save_writesCentreAndFieldsAndCloses()
     QCOMPARE(field(window, "textEdit_select_center_x")->toPlainText(), QString("640"));
     QCOMPARE(field(window, "textEdit_select_center_y")->toPlainText(), QString("1080"));
     QVERIFY(log.messages.isEmpty());
+}
+
+void CentrePickerTest::doubleClick_secondPressMovesTheMark()
+{
+    Select_Center_window picker("English");
+    show_with_picture(picker, 1280, 720);
+    QTest::mousePress(picker.label, Qt::LeftButton, {}, QPoint(100, 100));
+    // QTest delivers a double-click as the event that stands for its second press.
+    QTest::mouseDClick(picker.label, Qt::LeftButton, {}, QPoint(600, 400));
+    QCOMPARE(picker.position, (vemora::Point{600, 400}));
+    QCOMPARE(QColor(picker.label->pixmap(Qt::ReturnByValue).toImage().pixel(600, 400)), QColor("red"));
+}
+
+void CentrePickerTest::pressRouter_takesPressesOfEveryKind_data()
+{
+    QTest::addColumn<int>("eventType");
+    QTest::addColumn<bool>("routed");
+    QTest::newRow("press") << int(QEvent::MouseButtonPress) << true;
+    QTest::newRow("second press of a double-click") << int(QEvent::MouseButtonDblClick) << true;
+    QTest::newRow("release") << int(QEvent::MouseButtonRelease) << false;
+    QTest::newRow("move") << int(QEvent::MouseMove) << false;
+}
+
+void CentrePickerTest::pressRouter_takesPressesOfEveryKind()
+{
+    QFETCH(int, eventType);
+    QFETCH(bool, routed);
+    QWidget target;
+    QList<QPoint> handled;
+    new PressRouter(&target, [&](QMouseEvent *event) { handled << event->pos(); });
+    QMouseEvent event(static_cast<QEvent::Type>(eventType), QPointF(7, 9), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &event);
+    QCOMPARE(handled, routed ? QList<QPoint>{QPoint(7, 9)} : QList<QPoint>{});
+}
+
+void CentrePickerTest::escape_closesWithoutSaving()
+{
+    Select_Center_window picker("English");
+    QSignalSpy saved(&picker, &Select_Center_window::centre_saved);
+    show_with_picture(picker, 1280, 720);
+    QTest::mousePress(picker.label, Qt::LeftButton, {}, QPoint(50, 60));
+    QTest::keyClick(&picker, Qt::Key_Escape);
+    QVERIFY(!picker.isVisible());
+    QVERIFY(saved.isEmpty());
 }
 
 QTEST_MAIN(CentrePickerTest)

@@ -1,5 +1,6 @@
-// The Convert button: the eight checks in order, the refusals that come
-// after them, and a whole run on a small generated picture.
+// The Convert button: the eight checks in order, then the first row's,
+// blanks around numbers, the refusals that come after the checks, and a
+// whole run on a small generated picture.
 #include "support/picture_factory.h"
 #include "window_test_support.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +26,7 @@ private slots:
     void wellFormedInput_passesTheChecks();
     void refusedRun_saysWhyAndWritesNothing_data();
     void refusedRun_saysWhyAndWritesNothing();
+    void blanksAroundNumbers_giveTheRunTheNumbers();
     void fullRun_writesEveryOutputWithBarsAtTheEnd();
 
 private:
@@ -66,6 +69,7 @@ void ConversionRunTest::failingCheck_showsItsMessageAndTouchesNothing_data()
     const QString detailDigits = "Please provide numeric input in detail area sq size..!";
     const QString noIncrement = "Please input the Pixel Incrementor..!";
     const QString incrementNumber = "Please provide numeric input in Pixel Incrementor..!";
+    const QString firstRowNumber = "Please provide numeric input in resolution of the first row..!";
 
     QTest::newRow("every field empty") << FormInput{} << noImage;
     QTest::newRow("image missing, rest bad too") << FormInput{"nowhere.png", "", "a", "", "", ""} << missing;
@@ -76,12 +80,19 @@ void ConversionRunTest::failingCheck_showsItsMessageAndTouchesNothing_data()
     QTest::newRow("blank in x") << FormInput{kPicture, "8 0", "60", "20", "1.5", ""} << centerDigits;
     QTest::newRow("minus in y") << FormInput{kPicture, "80", "-60", "20", "1.5", ""} << centerDigits;
     QTest::newRow("detail size empty") << FormInput{kPicture, "80", "60", "", "1.5", ""} << noDetail;
-    QTest::newRow("blank detail size is not empty") << FormInput{kPicture, "80", "60", " ", "1.5", ""} << detailDigits;
+    QTest::newRow("blank detail size is empty") << FormInput{kPicture, "80", "60", " ", "1.5", ""} << noDetail;
+    QTest::newRow("line breaks alone are empty") << FormInput{kPicture, "\n", "60", "20", "1.5", ""} << noCenter;
+    QTest::newRow("blank inside the size") << FormInput{kPicture, "80", "60", "2 0", "1.5", ""} << detailDigits;
     QTest::newRow("detail size with a point") << FormInput{kPicture, "80", "60", "20.0", "1.5", ""} << detailDigits;
     QTest::newRow("increment empty") << FormInput{kPicture, "80", "60", "20", "", ""} << noIncrement;
     QTest::newRow("increment with a comma") << FormInput{kPicture, "80", "60", "20", "1,5", ""} << incrementNumber;
     QTest::newRow("increment with two points") << FormInput{kPicture, "80", "60", "20", "1.5.", ""} << incrementNumber;
-    QTest::newRow("increment on two lines") << FormInput{kPicture, "80", "60", "20", "1.5\n", ""} << incrementNumber;
+    QTest::newRow("increment on two lines") << FormInput{kPicture, "80", "60", "20", "1.5\n2", ""} << incrementNumber;
+    QTest::newRow("first row with letters") << FormInput{kPicture, "80", "60", "20", "2", "abc"} << firstRowNumber;
+    QTest::newRow("first row with a point") << FormInput{kPicture, "80", "60", "20", "2", "4.0"} << firstRowNumber;
+    QTest::newRow("first row with a sign") << FormInput{kPicture, "80", "60", "20", "2", "+4"} << firstRowNumber;
+    QTest::newRow("first row checked after the increment")
+        << FormInput{kPicture, "80", "60", "20", "1,5", "abc"} << incrementNumber;
 }
 
 void ConversionRunTest::failingCheck_showsItsMessageAndTouchesNothing()
@@ -104,7 +115,9 @@ void ConversionRunTest::wellFormedInput_passesTheChecks_data()
     QTest::addColumn<FormInput>("input");
     QTest::newRow("typical") << valid_input();
     QTest::newRow("leading zeros") << FormInput{kPicture, "0080", "060", "020", "1.5", ""};
-    QTest::newRow("first row not looked at") << FormInput{kPicture, "80", "60", "20", "2", "abc"};
+    QTest::newRow("first row left empty") << FormInput{kPicture, "80", "60", "20", "2", ""};
+    QTest::newRow("first row of blanks is empty") << FormInput{kPicture, "80", "60", "20", "2", "  \n"};
+    QTest::newRow("blanks around every number") << FormInput{kPicture, " 80 ", "\t60", "20\n", "\n1.5 ", " 4 "};
     QTest::newRow("increment with sign") << FormInput{kPicture, "80", "60", "20", "+2", ""};
     QTest::newRow("increment point first") << FormInput{kPicture, "80", "60", "20", "-.5", ""};
     QTest::newRow("increment point last") << FormInput{kPicture, "80", "60", "20", "3.", ""};
@@ -156,7 +169,7 @@ void ConversionRunTest::refusedRun_saysWhyAndWritesNothing()
     MessageLog log(window);
     fill_form(window, input);
     window.output_dir = outputDir;
-    window.start_conversion();
+    QVERIFY(convert_and_wait(window));
 
     QCOMPARE(log.messages.size(), 1);
     QVERIFY2(log.messages.front().contains(reason), qPrintable(log.messages.front()));
@@ -164,6 +177,20 @@ void ConversionRunTest::refusedRun_saysWhyAndWritesNothing()
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("earlier run"));
     QVERIFY(window.findChild<QPushButton *>("btn_convert")->isEnabled());
+}
+
+void ConversionRunTest::blanksAroundNumbers_giveTheRunTheNumbers()
+{
+    MyMainWindow window;
+    MessageLog log(window);
+    fill_form(window, {kPicture, " 80\n", "\n60 ", "  20", "1.5\t", " 4 "});
+    QVERIFY(convert_and_wait(window));
+    QVERIFY2(log.messages.isEmpty(), qPrintable(log.messages.join('\n')));
+    QCOMPARE(window.center, (vemora::Point{80, 60}));
+    QCOMPARE(window.det_area_size, 20);
+    QCOMPARE(window.pixel_size_incrementor, 1.5);
+    QCOMPARE(window.first_layer_resolution, 4);
+    QVERIFY(QFile::exists("Output/photo_color_output.png"));
 }
 
 void ConversionRunTest::fullRun_writesEveryOutputWithBarsAtTheEnd()
@@ -175,13 +202,15 @@ void ConversionRunTest::fullRun_writesEveryOutputWithBarsAtTheEnd()
     auto *netBar = window.findChild<QProgressBar *>("progressBar_net_gen");
 
     // Events are processed during the run: Convert must be off and a second
-    // start must not nest inside the first.
+    // start must not begin beside the first.
     QList<bool> convertEnabledDuringRun;
     connect(netBar, &QProgressBar::valueChanged, &window, [&] {
         convertEnabledDuringRun << convert->isEnabled();
         window.start_conversion();
     });
-    QTest::mouseClick(convert, Qt::LeftButton);
+    QSignalSpy ended(&window, &MyMainWindow::run_ended);
+    QVERIFY(convert_and_wait(window));
+    QCOMPARE(ended.size(), 1);
 
     QVERIFY2(log.messages.isEmpty(), qPrintable(log.messages.join('\n')));
     QCOMPARE(files_in("Output"),

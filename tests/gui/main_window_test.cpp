@@ -1,5 +1,6 @@
 // The main window as it starts: the form contract, the settings in line
-// with the checked radios, the container, and the radio handlers.
+// with the checked radios, the container on a screen that holds it (run on
+// a 1920 x 1200 virtual display), and the radio handlers.
 #include "app/window_entry.h"
 #include "window_test_support.h"
 
@@ -51,6 +52,8 @@ void MainWindowTest::formHoldsEveryWidgetUnderItsNameAndKind_data()
         {"label_11", "QLabel"}, {"label_14", "QLabel"}, {"label_15", "QLabel"}, {"label_netGen", "QLabel"},
         {"label_colorGen", "QLabel"}, {"label_creator", "QLabel"}, {"label_website", "QLabel"},
         {"label_lang_german", "QLabel"}, {"label_lang_eng", "QLabel"}, {"textBrowser", "QTextBrowser"},
+        {"btn_cancel", "QPushButton"}, {"btn_open_folder", "QPushButton"}, {"label_status", "QLabel"},
+        {"scroll_settings", "QScrollArea"}, {"tabs_side", "QTabWidget"},
     };
     for (const auto &[name, kind] : contract)
         QTest::newRow(name) << QString(name) << QString(kind);
@@ -84,6 +87,11 @@ void MainWindowTest::startUp_settingsAgreeWithCheckedRadios()
         const auto *progress = window.findChild<QProgressBar *>(bar);
         QVERIFY2(progress->minimum() == 0 && progress->maximum() == 100, bar);
     }
+    // Nothing to cancel and no folder to open before a run.
+    QVERIFY(!window.findChild<QPushButton *>("btn_cancel")->isEnabled());
+    QVERIFY(!window.findChild<QPushButton *>("btn_open_folder")->isEnabled());
+    QVERIFY(window.findChild<QLabel *>("label_status")->text().isEmpty());
+    QVERIFY(window.findChild<QPushButton *>("btn_convert")->isEnabled());
 }
 
 void MainWindowTest::container_isFixedTitledAndHasIconWithOrWithoutLogoFile_data()

@@ -2,7 +2,10 @@
 
 #include "app/main_window.h"
 
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QStringList>
+#include <QTest>
 #include <QTextEdit>
 
 // Collects the messages the window would show in "Info" boxes, so a test
@@ -38,6 +41,15 @@ inline void fill_form(MyMainWindow &window, const FormInput &input)
     field(window, "textEdit_sq_size")->setPlainText(input.detail);
     field(window, "textEdit_pixel_incrementor")->setPlainText(input.increment);
     field(window, "textEdit_resol_first_row")->setPlainText(input.firstRow);
+}
+
+// Clicks Convert and waits until the run it started has ended. False when
+// no run started (a check refused it) or the run did not end in time.
+inline bool convert_and_wait(MyMainWindow &window)
+{
+    QSignalSpy ended(&window, &MyMainWindow::run_ended);
+    QTest::mouseClick(window.findChild<QPushButton *>("btn_convert"), Qt::LeftButton);
+    return window.is_converting() && ended.wait(300'000);
 }
 
 Q_DECLARE_METATYPE(FormInput)

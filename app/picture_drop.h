@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QMimeData;
+class QWidget;
+
+// The local file a drag carries, when it carries exactly one; empty otherwise.
+QString dropped_file(const QMimeData *mime);
+
+// Takes a file dropped anywhere on a window, its text fields included, and
+// hands its path on. The text fields would otherwise insert the file's URL
+// as text; drags of plain text still reach them.
+class PictureDrop : public QObject {
+public:
+    using Take = std::function<void(const QString &path)>;
+
+    PictureDrop(QWidget &window, Take take);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Take onDrop;
+};

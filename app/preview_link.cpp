@@ -1,0 +1,72 @@
+// The live net preview beside the help text: the picture loads off the
+// window's thread, and the net follows the form a moment after each change.
+#include "app/main_window.h"
+#include "app/net_preview.h"
+#include "app/ui_dashboard.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// Long enough to take a typed number as one change, short enough to feel live.
+constexpr int kPreviewDelayMs = 30;
+
+} // namespace
+
+void MyMainWindow::set_up_preview()
+{
+    preview = new NetPreview(ui->tab_preview);
+    preview->setObjectName("preview");
+    ui->column_preview->addWidget(preview);
+
+    previewTimer.setSingleShot(true);
+    previewTimer.setInterval(kPreviewDelayMs);
+    connect(&previewTimer, &QTimer::timeout, this, &MyMainWindow::update_preview);
+    for (QTextEdit *field : {ui->textEdit_select_center_x, ui->textEdit_select_center_y, ui->textEdit_sq_size,
+                             ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row})
+        connect(field, &QTextEdit::textChanged, &previewTimer, qOverload<>(&QTimer::start));
+    for (QRadioButton *radio : {ui->radio_most_frequent, ui->radio_random, ui->radio_average,
+                                ui->radio_growth_linear, ui->radio_growth_exponential})
+        connect(radio, &QRadioButton::toggled, &previewTimer, qOverload<>(&QTimer::start));
+    connect(ui->textEdit_select_img, &QTextEdit::textChanged, this,
+            [this] { load_preview(ui->textEdit_select_img->toPlainText()); });
+    connect(preview, &NetPreview::centre_chosen, this, [this](vemora::Point chosen) {
+        // The centre fields are the run's; a run under way keeps them.
+        if (!converting)
+            take_centre(chosen);
+    });
+}
+
+void MyMainWindow::load_preview(const QString &path)
+{
+    const quint64 load = ++previewLoads;
+    if (path.isEmpty()) {
+        preview->clear_picture();
+        return;
+    }
+    auto *watcher = new QFutureWatcher<PreviewPicture>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, load] {
+        // Only the picture the field names now counts.
+        if (load == previewLoads)
+            show_preview_picture(watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(load_preview_picture, path));
+}
+
+void MyMainWindow::show_preview_picture(const PreviewPicture &picture)
+{
+    if (!picture.error.isEmpty()) {
+        preview->clear_picture(picture.error);
+        return;
+    }
+    preview->set_picture(picture.scaled, picture.full);
+    update_preview();
+    ui->tabs_side->setCurrentWidget(ui->tab_preview);
+}
+
+void MyMainWindow::update_preview()
+{
+    preview->set_parameters(net_parameters_from_form(), colour_mode());
+}

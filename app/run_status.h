@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vemora {
+struct ConversionOutcome;
+}
+
+namespace vemora::gui {
+
+// What the status line under the progress bars says about the last run.
+// Kept as facts rather than text, so a language switch can say it again.
+struct RunStatus {
+    enum class Kind { Idle, Running, Written, Cancelled, Refused };
+    Kind kind = Kind::Idle;
+    QString folder;     // Written: the output folder, absolute
+    QStringList files;  // Written: the outputs' names in that folder
+    QString fixed_copy; // Written: the fixed copy as the run named it; empty for none
+    QString reason;     // Refused: why, as the Info box said it
+};
+
+// A status that carries nothing but its kind: running or cancelled.
+RunStatus plain_status(RunStatus::Kind kind);
+// The status of a run that wrote its outputs and the fixed copy.
+RunStatus written_status(const ConversionOutcome &outcome, const QString &fixedCopy);
+RunStatus refused_status(const QString &reason);
+
+QString status_text(const RunStatus &status, bool german);
+
+} // namespace vemora::gui

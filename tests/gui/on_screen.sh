@@ -1,0 +1,27 @@
+#!/bin/sh
+# Runs a test program on a virtual X display of a given size, under the
+# openbox window manager, so that window frames and screen sizes are real.
+# Usage: on_screen.sh WIDTHxHEIGHT PROGRAM [ARGUMENTS...]
+set -eu
+if [ "${1:-}" != --inside ]; then
+  screen=$1
+  shift
+  exec xvfb-run -a -s "-screen 0 ${screen}x24" "$0" --inside "$@"
+fi
+shift
+
+# openbox runs the startup command once it manages the screen.
+ready=$(mktemp -u)
+openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
+wm=$!
+tries=0
+while [ ! -e "$ready" ] && [ $tries -lt 100 ]; do
+  sleep 0.1
+  tries=$((tries + 1))
+done
+rm -f "$ready"
+
+status=0
+QT_QPA_PLATFORM=xcb "$@" || status=$?
+kill $wm 2>/dev/null || true
+exit $status
