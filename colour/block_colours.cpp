@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <future>
 
 namespace vemora {
@@ -56,15 +57,20 @@ private:
 
 void fill_block(cv::Mat &bgr, const RectPair &block, PackedColor c)
 {
+    if (block.br.x <= block.tl.x || block.br.y <= block.tl.y)
+        return;
+    // The first row pixel by pixel, every other row a copy of it.
+    std::uint8_t *first = bgr.ptr<std::uint8_t>(block.tl.y) + 3 * block.tl.x;
     const std::uint8_t blue = blue_of(c), green = green_of(c), red = red_of(c);
-    for (int y = block.tl.y; y < block.br.y; ++y) {
-        std::uint8_t *px = bgr.ptr<std::uint8_t>(y) + 3 * block.tl.x;
-        for (int x = block.tl.x; x < block.br.x; ++x, px += 3) {
-            px[0] = blue;
-            px[1] = green;
-            px[2] = red;
-        }
+    std::uint8_t *px = first;
+    for (int x = block.tl.x; x < block.br.x; ++x, px += 3) {
+        px[0] = blue;
+        px[1] = green;
+        px[2] = red;
     }
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(block.br.x - block.tl.x);
+    for (int y = block.tl.y + 1; y < block.br.y; ++y)
+        std::memcpy(bgr.ptr<std::uint8_t>(y) + 3 * block.tl.x, first, rowBytes);
 }
 
 std::vector<const RectPair *> blocks_in_order(const LayerTable &table)
