@@ -6,8 +6,6 @@
 #include "net/net_generator.h"
 #include "net/net_parameters.h"
 
-#include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +15,7 @@ namespace {
 // Keeps decodes small enough for the fuzzer's memory limit.
 constexpr std::int64_t kFuzzPixelCeiling = 1 << 22;
 
-void convert(const cv::Mat &picture, const std::string &folder)
+void convert(const cv::Mat &picture)
 {
     const vemora::ImageSize size{picture.rows, picture.cols};
     vemora::NetParameters params;
@@ -33,9 +31,6 @@ void convert(const cv::Mat &picture, const std::string &folder)
     net.createNet(host);
     for (vemora::ColourMode mode : {vemora::ColourMode::MaxColor, vemora::ColourMode::Random, vemora::ColourMode::Average}) {
         vemora::vemoraImageGenerator generator(picture, net);
-        generator.output_dir = folder;
-        generator.input_filename_wo_ext = "fuzz";
-        generator.fixed_copy_path.clear();
         generator.type_color_application = mode;
         generator.random_seed = 1;
         const cv::Mat output = generator.apply_color_to_net(host);
@@ -46,10 +41,16 @@ void convert(const cv::Mat &picture, const std::string &folder)
 
 } // namespace
 
+// OpenCV takes its limit from the environment as it loads, so the fuzzer
+// restarts itself with the lower one, as the programs do with theirs.
+extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
+{
+    vemora::reexec_with_pixel_ceiling(*argv, kFuzzPixelCeiling);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    vemora::install_pixel_ceiling(kFuzzPixelCeiling);
-    static QTemporaryDir folder;
     const vemora::DecodedPicture decoded =
         vemora::decode_picture_bytes(std::vector<unsigned char>(data, data + size), "fuzz input");
     if (decoded.image.empty() == decoded.error.empty()) {
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (decoded.image.type() != CV_8UC3)
             std::abort();
         if (static_cast<std::int64_t>(decoded.image.total()) <= 256 * 256)
-            convert(decoded.image, folder.path().toStdString());
+            convert(decoded.image);
     }
     return 0;
 }
