@@ -16,7 +16,13 @@
 # its peak memory as columns, and checks that both builds' outputs are the
 # same: the PNGs pixel by pixel, the SVG byte for byte (same: yes or NO), and
 # how much larger the larger of this build's two PNGs is (png%).
+#
+# vemora-convert starts itself over once to put OpenCV's pixel limit into its
+# environment. The benchmark puts the limit there beforehand, so each program
+# is timed as one process, as the floors are; BENCH_RESTART=1 leaves the
+# restart in the timings.
 set -euo pipefail
+[ "${BENCH_RESTART:-}" = 1 ] || export OPENCV_IO_MAX_IMAGE_PIXELS=933120000 # kPixelCeiling
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-5}
 if [ -n "${BENCH_BUILD:-}" ]; then
