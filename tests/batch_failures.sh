@@ -30,7 +30,8 @@ for jobs in 1 3; do
   for picture in crash-in-decoder.png cut.png missing.png folder.png crc.png; do
     [ "$(grep -c "^vemora-convert: $picture: " err)" -eq 1 ] || fail "jobs $jobs: not one line for $picture"
   done
-  grep -q "^vemora-convert: crash-in-decoder.png: .*stopped unexpectedly (Segmentation fault)" err \
+  # (Under AddressSanitizer the crash ends the process with a status instead of the signal.)
+  grep -q "^vemora-convert: crash-in-decoder.png: .*stopped unexpectedly (" err \
     || fail "jobs $jobs: the crash is not that picture's line"
   grep -q "^vemora-convert: crc.png: converted with a warning: libpng warning: tEXt: CRC error$" err \
     || fail "jobs $jobs: the damaged picture that converted has no warning naming it"
