@@ -40,6 +40,8 @@ void create_output_folder(const std::string &folder)
     std::filesystem::create_directories(std::filesystem::path(folder), ignored);
 }
 
+std::string file_name(const std::string &path) { return std::filesystem::path(path).filename().native(); }
+
 class Batch {
 public:
     Batch(const BatchOptions &options, BatchReport &report, TerminalProgress *progress)
@@ -82,7 +84,9 @@ private:
             request.image_path = options_.images[picture];
             try {
                 auto process = std::make_unique<PictureProcess>(request, progress_ != nullptr);
-                HostWindow *host = progress_ ? &progress_->start(picture, request.image_path) : &silent_;
+                // The file name alone keeps the line short; the pictures
+                // converting are told apart by it, as their stems differ.
+                HostWindow *host = progress_ ? &progress_->start(picture, file_name(request.image_path)) : &silent_;
                 running_.push_back({picture, std::move(process), host});
             } catch (const std::system_error &e) {
                 // Out of processes or pipes: wait for a running picture to
