@@ -77,6 +77,8 @@ public:
 
     // Whether a conversion is in progress.
     bool is_converting() const { return converting; }
+    // Whether a worker still works on a run, a cancelled one included.
+    bool worker_busy() const { return runPool.activeThreadCount() > 0; }
     // Whether the result windows open after a run.
     bool show_result() const;
     // The result windows of the last run.

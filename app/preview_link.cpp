@@ -61,8 +61,9 @@ void MyMainWindow::show_preview_picture(const PreviewPicture &picture)
         preview->clear_picture(picture.error);
         return;
     }
-    preview->set_picture(picture.scaled, picture.full);
+    // Parameters first: the picture then builds the net once, not twice.
     update_preview();
+    preview->set_picture(picture.scaled, picture.full);
     ui->tabs_side->setCurrentWidget(ui->tab_preview);
 }
 

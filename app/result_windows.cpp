@@ -1,7 +1,5 @@
 #include "app/result_windows.h"
 
-#include <QApplication>
-
 #include <opencv2/highgui.hpp>
 
 #include <algorithm>
@@ -12,7 +10,12 @@ const std::string kTitles[] = {"colorOutput", "Input"};
 
 bool window_open(const std::string &title)
 {
-    return cv::getWindowProperty(title, cv::WND_PROP_VISIBLE) >= 1;
+    // OpenCV throws when it has shown no window at all yet.
+    try {
+        return cv::getWindowProperty(title, cv::WND_PROP_VISIBLE) >= 1;
+    } catch (const cv::Exception &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -37,12 +40,8 @@ ResultWindows::~ResultWindows()
 
 void ResultWindows::show(const cv::Mat &colourOutput, const cv::Mat &input)
 {
-    // OpenCV's windows are widgets of this application; showing them turns
-    // off quitting with the last window, which the main window relies on.
-    const bool quitOnLastClosed = QApplication::quitOnLastWindowClosed();
     display_img(kTitles[0], colourOutput);
     display_img(kTitles[1], input);
-    QApplication::setQuitOnLastWindowClosed(quitOnLastClosed);
     pollTimer.start();
 }
 

@@ -1,0 +1,174 @@
+// The window and the centre picker on the screen the test runs on: CTest
+// runs this program on virtual displays of several sizes, a window manager
+// drawing real frames. Where the screen holds the window at 1100 x 1080
+// with its frame, it is exactly that; elsewhere it lies wholly on the
+// screen, title bar included, with the run's controls in view.
+#include "app/window_entry.h"
+#include "picker/otherClass.h"
+#include "picker/window_placement.h"
+#include "window_test_support.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QWindow>
+
+#include <cmath>
+
+class ScreenFitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void window_takesItsSizeOrFitsTheScreen();
+    void runControls_stayInViewWithoutScrolling_data();
+    void runControls_stayInViewWithoutScrolling();
+    void settings_scrollIntoView();
+    void picker_liesOnTheScreenWithAnExactMapping();
+};
+
+namespace {
+
+const QSize kWindowSize(1100, 1080);
+
+QRect available_area()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// Waits until the window manager has framed the window; false when none does.
+bool wait_for_frame(QWidget &window)
+{
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    return QTest::qWaitFor([&] { return !window.windowHandle()->frameMargins().isNull(); });
+}
+
+// The container as the program shows it, settled after its real frame is known.
+struct ShownContainer {
+    ShownContainer()
+    {
+        mainWindow = new MyMainWindow;
+        set_up_container(container, mainWindow);
+        container.show();
+    }
+    QStackedWidget container;
+    MyMainWindow *mainWindow = nullptr;
+};
+
+bool fits_with_frame(const QWidget &window)
+{
+    return fits_in(kWindowSize, window.windowHandle()->frameMargins(), available_area());
+}
+
+} // namespace
+
+void ScreenFitTest::window_takesItsSizeOrFitsTheScreen()
+{
+    ShownContainer shown;
+    QWidget &window = shown.container;
+    QVERIFY(wait_for_frame(window));
+    if (fits_with_frame(window)) {
+        QTRY_COMPARE(window.size(), kWindowSize);
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+    } else {
+        QTRY_VERIFY2(available_area().contains(window.frameGeometry()),
+                     qPrintable(QString("frame %1,%2 %3x%4")
+                                    .arg(window.frameGeometry().x())
+                                    .arg(window.frameGeometry().y())
+                                    .arg(window.frameGeometry().width())
+                                    .arg(window.frameGeometry().height())));
+        // As large as the screen allows, and the user may enlarge it up to the full size.
+        QCOMPARE(window.maximumSize(), kWindowSize);
+        QVERIFY(window.minimumSize().width() < kWindowSize.width());
+        QVERIFY(window.minimumSize().height() < window.height() || window.height() == kWindowSize.height());
+    }
+    QVERIFY(available_area().contains(window.frameGeometry()));
+    QCOMPARE(window.windowTitle(), QString("Vemora"));
+}
+
+void ScreenFitTest::runControls_stayInViewWithoutScrolling_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"btn_convert", "btn_cancel", "progressBar_net_gen", "progressBar_color_appl",
+                             "label_status", "btn_open_folder"})
+        QTest::newRow(name) << QString(name);
+}
+
+void ScreenFitTest::runControls_stayInViewWithoutScrolling()
+{
+    QFETCH(QString, name);
+    ShownContainer shown;
+    QVERIFY(wait_for_frame(shown.container));
+    QTRY_VERIFY(available_area().contains(shown.container.frameGeometry()));
+    auto *control = shown.mainWindow->findChild<QWidget *>(name);
+    auto *settings = shown.mainWindow->findChild<QScrollArea *>("scroll_settings");
+    QVERIFY(control->isVisible());
+    QVERIFY2(!settings->isAncestorOf(control), "the run's controls must not scroll away");
+    // Wholly inside the window, and no parent clips any of it.
+    const QRect inWindow(control->mapTo(&shown.container, QPoint(0, 0)), control->size());
+    QVERIFY(shown.container.rect().contains(inWindow));
+    QCOMPARE(control->visibleRegion(), QRegion(control->rect()));
+}
+
+void ScreenFitTest::settings_scrollIntoView()
+{
+    ShownContainer shown;
+    QVERIFY(wait_for_frame(shown.container));
+    QTRY_VERIFY(available_area().contains(shown.container.frameGeometry()));
+    auto *settings = shown.mainWindow->findChild<QScrollArea *>("scroll_settings");
+    // Scrolled to its end, the last setting shows; back at the start, the first.
+    QScrollBar *scroll = settings->verticalScrollBar();
+    const std::pair<int, const char *> ends[] = {{scroll->maximum(), "checkBox_show_result"},
+                                                 {scroll->minimum(), "textEdit_select_img"}};
+    for (const auto &[position, name] : ends) {
+        scroll->setValue(position);
+        auto *setting = shown.mainWindow->findChild<QWidget *>(name);
+        QTRY_COMPARE(setting->visibleRegion(), QRegion(setting->rect()));
+    }
+}
+
+void ScreenFitTest::picker_liesOnTheScreenWithAnExactMapping()
+{
+    const QSize picture(1920, 1080);
+    Select_Center_window picker("English");
+    picker.set_picture(cv::Mat(picture.height(), picture.width(), CV_8UC3, cv::Scalar(30, 60, 90)));
+    picker.location_on_the_screen();
+    picker.show();
+    QVERIFY(wait_for_frame(picker));
+    const QRect available = available_area();
+    QTRY_VERIFY(available.contains(picker.frameGeometry()));
+
+    const QSize full(Select_Center_window::kPreviewWidth, Select_Center_window::kPreviewHeight);
+    const QSize preview = picker.preview_size();
+    QCOMPARE(picker.label->pixmap(Qt::ReturnByValue).size(), preview);
+    if (preview == full) {
+        // Where it fits, at its place in the top right corner.
+        QCOMPARE(picker.frameGeometry().top(), available.top());
+        QCOMPARE(picker.frameGeometry().left(), available.right() + 1 - full.width() - 45);
+    } else {
+        QVERIFY(preview.width() < full.width());
+        QCOMPARE(preview, full.scaled(preview, Qt::KeepAspectRatio));
+    }
+
+    // Presses land on the full picture at the point the preview shows there.
+    const QPoint origin((picker.label->width() - preview.width()) / 2, (picker.label->height() - preview.height()) / 2);
+    const QPoint corners[] = {QPoint(1, 1), QPoint(preview.width() / 2, preview.height() / 2),
+                              QPoint(preview.width() - 1, preview.height() - 1)};
+    for (const QPoint &at : corners) {
+        QTest::mousePress(picker.label, Qt::LeftButton, {}, origin + at);
+        // Within the picture's pixels under the pressed preview pixel, give or
+        // take the one pixel the mapping has always truncated by.
+        const double x = static_cast<double>(at.x()) * picture.width() / preview.width();
+        const double y = static_cast<double>(at.y()) * picture.height() / preview.height();
+        QVERIFY2(std::abs(picker.position.x - x) <= 1 && std::abs(picker.position.y - y) <= 1,
+                 qPrintable(QString("pressed %1,%2 gave %3,%4").arg(at.x()).arg(at.y())
+                                .arg(picker.position.x).arg(picker.position.y)));
+    }
+}
+
+QTEST_MAIN(ScreenFitTest)
+#include "screen_fit_test.moc"
