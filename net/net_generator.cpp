@@ -260,11 +260,16 @@ bool Net::is_kept(const RectPair &candidate) const
 
 NewLayerCorners Net::getFourCornersNewLayer(const Corners &prevLayerCorners, int pixelWidthCurrent) const
 {
-    const int p = pixelWidthCurrent;
-    const Point tl{prevLayerCorners[0].x - p, prevLayerCorners[0].y - p};
-    const Point tr{prevLayerCorners[1].x + p, prevLayerCorners[1].y - p};
-    const Point br{prevLayerCorners[2].x + p, prevLayerCorners[2].y + p};
-    const Point bl{prevLayerCorners[3].x - p, prevLayerCorners[3].y + p};
+    // Saturating: the ring walk steps to a ring before the parameter check
+    // has seen its width, which may be far out of range.
+    const std::int64_t p = pixelWidthCurrent;
+    auto moved = [](Point c, std::int64_t dx, std::int64_t dy) {
+        return Point{clamp_to_int(c.x + dx), clamp_to_int(c.y + dy)};
+    };
+    const Point tl = moved(prevLayerCorners[0], -p, -p);
+    const Point tr = moved(prevLayerCorners[1], p, -p);
+    const Point br = moved(prevLayerCorners[2], p, p);
+    const Point bl = moved(prevLayerCorners[3], -p, p);
 
     NewLayerCorners result;
     result.corners = {tl, tr, br, bl};

@@ -111,6 +111,8 @@ TEST(NetLimits, RefusesWhatTheRingsCannotBuild)
          "400,000,000 rectangles (400,000,000 blocks and 0 detail-area pixels), more than the 20,000,000"},
         {"finest net of a 4096 x 4096 picture", {4096, 4096}, params({2048, 2048}, 0, 1, 1, "Exponential"), ""},
         {"negative detail size", {480, 640}, params({320, 240}, -4, 4, 1.1, "Exponential"), "0 or more"},
+        {"increment far below zero, past the int range for the corners", {480, 640},
+         params({320, 240}, 100, 17, -2147483646.0, "Linear"), "Use an increment above 0"},
         {"increment beyond a double", {480, 640},
          params({320, 240}, 100, 4, parse_decimal_number(std::string(400, '7')), "Linear"), "out of range"},
     };
