@@ -6,8 +6,9 @@
 #include <vector>
 
 // Disables the controls that could start or change a conversion while one
-// runs: the run processes events, so an enabled Convert could nest a second
-// run inside the first. The controls come back when the guard ends.
+// runs: the run works in the background while the window answers, so an
+// enabled Convert could start a second run beside the first. The controls
+// come back when the guard ends.
 class RunGuard {
 public:
     RunGuard(bool &running, const std::vector<QWidget *> &controls);

@@ -1,11 +1,14 @@
 // The caption switch: both caption sets over the whole table, the help
-// texts, which mouse buttons switch, and that nothing but captions changes.
+// texts, the side tabs and the preview, which mouse buttons switch, and
+// that nothing but captions changes.
+#include "app/net_preview.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
@@ -17,6 +20,7 @@ private slots:
     void captions_followTheLanguageLabels_data();
     void captions_followTheLanguageLabels();
     void helpText_followsTheLanguageLabels();
+    void sideTabsAndPreview_followTheLanguageLabels();
     void anyMouseButton_switches_data();
     void anyMouseButton_switches();
     void switching_changesCaptionsOnly();
@@ -72,6 +76,8 @@ void LanguagesTest::captions_followTheLanguageLabels_data()
         {"checkBox_show_result", "Show Result", "Zeige Ergebnis"},
         {"label_15", "Save Converted files to directory", "Speichern unter"},
         {"btn_browse_output", "Browse", "Stöbern"},
+        {"btn_cancel", "Cancel", "Abbrechen"},
+        {"btn_open_folder", "Open folder", "Ordner öffnen"},
     };
     for (const auto &row : rows)
         QTest::newRow(row[0]) << QString(row[0]) << QString::fromUtf8(row[1]) << QString::fromUtf8(row[2]);
@@ -117,6 +123,27 @@ void LanguagesTest::helpText_followsTheLanguageLabels()
     QVERIFY(window.text_how_to_use_eng.startsWith("<b>How to use the program: </b><br><b>1)</b> Select"));
     QVERIFY(window.text_how_to_use_eng.endsWith("the results will be created."));
     QVERIFY(window.text_how_to_use_german.endsWith(QString::fromUtf8("zeigen den Fortschritt an.")));
+}
+
+void LanguagesTest::sideTabsAndPreview_followTheLanguageLabels()
+{
+    MyMainWindow window;
+    const auto *tabs = window.findChild<QTabWidget *>("tabs_side");
+    const auto *preview = window.findChild<NetPreview *>("preview");
+    NetPreview germanPreview;
+    germanPreview.set_german(true);
+    const QString englishPreview = NetPreview().status_text();
+
+    press(window, "label_lang_german");
+    QCOMPARE(tabs->tabText(0), QString("Hilfe"));
+    QCOMPARE(tabs->tabText(1), QString("Vorschau"));
+    QCOMPARE(preview->status_text(), germanPreview.status_text());
+    QVERIFY(germanPreview.status_text() != englishPreview);
+
+    press(window, "label_lang_eng");
+    QCOMPARE(tabs->tabText(0), QString("Help"));
+    QCOMPARE(tabs->tabText(1), QString("Preview"));
+    QCOMPARE(preview->status_text(), englishPreview);
 }
 
 void LanguagesTest::anyMouseButton_switches_data()
