@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's pictures under a virtual display, driving the window as
-# a user would: browse a picture it draws itself, pick the centre in the
-# picker, fill in the form, Convert. Writes docs/window.png,
+# a user would: browse a picture it draws itself (the preview tab shows its
+# net from then on), pick the centre in the picker, fill in the form,
+# Convert, and wait for the status line to name the files. Writes docs/window.png,
 # docs/window-german.png, docs/centre-picker.png and docs/before-after.png.
 # Needs a build (BUILD_DIR, default build) and xvfb, openbox, xdotool, ImageMagick.
 set -euo pipefail
@@ -45,11 +46,11 @@ click() {
   sleep 0.4
 }
 type_into() { click "$1" "$2"; xdotool type --delay 20 "$3"; }
-widget_at() { # centre of a form widget, measured on docs/window.png
+widget_at() { # centre of a form widget in the 1100 x 1080 window
   case $1 in
-    browse) echo "560 158" ;; select_center) echo "457 554" ;;
-    detail) echo "437 331" ;; first_row) echo "437 377" ;; increment) echo "437 453" ;;
-    average) echo "540 692" ;; convert) echo "335 805" ;; german) echo "1024 51" ;;
+    browse) echo "562 158" ;; select_center) echo "457 546" ;;
+    detail) echo "437 328" ;; first_row) echo "437 374" ;; increment) echo "437 450" ;;
+    average) echo "557 680" ;; convert) echo "253 823" ;; german) echo "1024 51" ;;
   esac
 }
 
