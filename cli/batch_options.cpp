@@ -1,5 +1,7 @@
 #include "cli/batch_options.h"
 
+#include "cli/automatic_centre.h"
+
 #include "cli/argument_bytes.h"
 
 #include <QCommandLineParser>
@@ -20,7 +22,8 @@ const char *kDescription =
 
 struct Options {
     QCommandLineOption outputDir{"output-dir", "Folder for the results, created if missing (default: Output).", "DIR", "Output"};
-    QCommandLineOption center{"center", "Centre of the detail area in pixels (default: the middle of each picture).", "X,Y"};
+    QCommandLineOption center{"center", "Centre of the detail area in pixels, or auto: on the largest face, else the most salient region, else the middle (default: the middle of each picture).", "X,Y|auto"};
+    QCommandLineOption faceCascade{"face-cascade", "The face detector's cascade for --center auto (default: $VEMORA_FACE_CASCADE, else OpenCV's haarcascade_frontalface_default.xml from opencv-data).", "FILE"};
     QCommandLineOption detail{"detail", "Side of the detail area in pixels (default: a tenth of the picture's shorter side).", "N"};
     QCommandLineOption firstRow{"first-row", "Block width of the first row in pixels (default: 2).", "N", "2"};
     QCommandLineOption growth{"growth", "How blocks grow row by row: linear or exponential (default: exponential).", "TYPE", "exponential"};
@@ -69,8 +72,8 @@ BatchParse parse_batch_options(const std::vector<std::string> &argv)
     parser.setApplicationDescription(QString::fromUtf8(kDescription));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QList<QCommandLineOption> options{o.outputDir, o.center, o.detail, o.firstRow, o.growth,
-                                            o.increment, o.mode,      o.seed,   o.jobs,     o.quiet};
+    const QList<QCommandLineOption> options{o.outputDir, o.center, o.faceCascade, o.detail, o.firstRow, o.growth,
+                                            o.increment, o.mode,   o.seed,        o.jobs,   o.quiet};
     parser.addOptions(options);
     parser.addPositionalArgument("IMAGE", "Pictures to convert. Put -- before names that begin with a dash.", "IMAGE...");
 
@@ -98,7 +101,10 @@ BatchParse parse_batch_options(const std::vector<std::string> &argv)
     request.output_dir = outputDir != bytes.values.end() ? outputDir->second : parser.value(o.outputDir).toStdString();
     batch.quiet = parser.isSet(o.quiet);
 
-    if (parser.isSet(o.center)) {
+    const auto faceCascade = bytes.values.find(o.faceCascade.names().first().toStdString());
+    if (parser.isSet(o.center) && parser.value(o.center).trimmed().toLower() == QStringLiteral("auto")) {
+        request.choose_center = automatic_centre_chooser(faceCascade != bytes.values.end() ? faceCascade->second : "");
+    } else if (parser.isSet(o.center)) {
         static const QRegularExpression pair(QStringLiteral("^\\s*(-?\\d+)\\s*,\\s*(-?\\d+)\\s*$"));
         const QRegularExpressionMatch match = pair.match(parser.value(o.center));
         const std::optional<int> x = match.hasMatch() ? whole_number(match.captured(1)) : std::nullopt;
