@@ -33,31 +33,17 @@ std::vector<fs::path> targets_of(const OutputPaths &paths, const std::string &fi
     return targets;
 }
 
-// The net image as PNG bytes, from a net of its own with the same
-// parameters: drawing and encoding it needs nothing of the colour stage, so
-// it runs beside the rings being built and the blocks being coloured.
-Bytes net_png(ImageSize size, const NetParameters &params)
-{
-    Net drawn(size);
-    configure_net(drawn, params);
-    SilentHost silent;
-    drawn.createNet(silent);
-    return encode_png(drawn.netImg);
-}
-
 // Builds, colours and writes; throws what the steps throw.
 void convert_decoded(const cv::Mat &image, const ConversionRequest &request, const OutputPaths &paths,
                      ConversionOutcome &outcome, HostWindow &host)
 {
     host.step_started(ConversionStep::BuildingNet);
-    const ImageSize pictureSize{image.rows, image.cols};
-    auto encodeNet = [pictureSize, &outcome] { return net_png(pictureSize, outcome.net); };
-    auto netPng = start_side_thread(encodeNet);
-    // Only the rings here, no net image: the side thread draws that.
-    Net net(pictureSize);
+    Net net(ImageSize{image.rows, image.cols});
     configure_net(net, outcome.net);
-    net.create_detail_area_center();
-    net.generate_rect_layers(host);
+    net.createNet(host);
+    // The net PNG encodes beside the colour stage.
+    auto encodeNet = [&net] { return encode_png(net.netImg); };
+    auto netPng = start_side_thread(encodeNet);
 
     host.step_started(ConversionStep::Colouring);
     host.set_color_progress(0);
