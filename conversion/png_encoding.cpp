@@ -27,7 +27,7 @@ constexpr int kMemLevel = 8;
 // the end, large enough that a band's flush costs nothing measurable.
 constexpr int kBandRows = 128;
 // Filtered rows are handed to deflate in pieces of about this size.
-constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
+constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 
 enum Filter : unsigned char { kNone = 0, kSub = 1, kUp = 2 };
 
@@ -111,6 +111,9 @@ public:
             const bool ends = y == endRow;
             feed(piece_.data(), size, ends ? (last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH, band.deflated);
         }
+        // Every band is held until the last is done: give back what the
+        // buffer's growth left unused.
+        band.deflated.shrink_to_fit();
     }
 
 private:
@@ -151,7 +154,7 @@ void add_chunk(Bytes &png, const char *type, std::size_t size, Fill &&fill)
     put_u32(chunk + 8 + size, static_cast<std::uint32_t>(crc32_z(0, chunk + 4, 4 + size)));
 }
 
-Bytes assemble(const cv::Mat &img, const std::vector<Band> &bands)
+Bytes assemble(const cv::Mat &img, std::vector<Band> &bands)
 {
     std::size_t deflated = 0;
     for (const Band &band : bands)
@@ -173,12 +176,13 @@ Bytes assemble(const cv::Mat &img, const std::vector<Band> &bands)
     static const unsigned char zlibHeader[2] = {0x78, 0x01}; // deflate, 32 KiB window, fastest level
     add_chunk(png, "IDAT", 2, [](unsigned char *data) { std::memcpy(data, zlibHeader, 2); });
     uLong adler = 1;
-    for (const Band &band : bands) {
+    for (Band &band : bands) {
         if (!band.deflated.empty())
             add_chunk(png, "IDAT", band.deflated.size(), [&band](unsigned char *data) {
                 std::memcpy(data, band.deflated.data(), band.deflated.size());
             });
         adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.filtered));
+        Bytes().swap(band.deflated); // copied: its memory goes back at once
     }
     add_chunk(png, "IDAT", 4, [adler](unsigned char *data) { put_u32(data, static_cast<std::uint32_t>(adler)); });
     add_chunk(png, "IEND", 0, [](unsigned char *) {});
