@@ -102,11 +102,8 @@ void MyMainWindow::wire_controls()
     connect(ui->btn_browse_output, &QPushButton::clicked, this, &MyMainWindow::browse_output_directory);
     new PressRouter(ui->label_lang_german, [this](QMouseEvent *event) { german_lang_application(event); });
     new PressRouter(ui->label_lang_eng, [this](QMouseEvent *event) { eng_lang_application(event); });
-    new PictureDrop(*this, [this](const QString &path) {
-        // As Browse, which a run disables.
-        if (ui->textEdit_select_img->isEnabled())
-            open_picture(path);
-    });
+    // As Browse, and refused like Browse while a run disables the field.
+    new PictureDrop(*this, *ui->textEdit_select_img, [this](const QString &path) { open_picture(path); });
 
     // The run converts exactly the picture the image field shows, typed or browsed.
     connect(ui->textEdit_select_img, &QTextEdit::textChanged, this,

@@ -15,8 +15,9 @@ QString dropped_file(const QMimeData *mime)
     return QFileInfo(path).isFile() ? path : QString();
 }
 
-PictureDrop::PictureDrop(QWidget &window, Take take)
+PictureDrop::PictureDrop(QWidget &window, const QWidget &targetField, Take take)
     : QObject(&window)
+    , target(targetField)
     , onDrop(std::move(take))
 {
     window.setAcceptDrops(true);
@@ -35,6 +36,10 @@ bool PictureDrop::eventFilter(QObject *watched, QEvent *event)
     const QString path = dropped_file(drop->mimeData());
     if (path.isEmpty())
         return QObject::eventFilter(watched, event);
+    if (!target.isEnabled()) {
+        drop->ignore();
+        return true;
+    }
     drop->acceptProposedAction();
     if (type == QEvent::Drop)
         onDrop(path);

@@ -137,7 +137,10 @@ void PictureDropTest::drop_duringARun_changesNothing()
     QTest::mouseClick(window.findChild<QPushButton *>("btn_convert"), Qt::LeftButton);
     QVERIFY(window.is_converting());
     QScopedPointer<QMimeData> mime(urls({"hills.png"}));
-    drop(&window, mime.get());
+    for (QWidget *target : {drop_target(window, "window"), drop_target(window, "textEdit_select_img")}) {
+        const DropResult result = drop(target, mime.get());
+        QVERIFY(!result.enterAccepted && !result.dropAccepted);
+    }
     QCOMPARE(field(window, "textEdit_select_img")->toPlainText(), QString("large.png"));
     window.cancel_conversion();
 }
