@@ -17,6 +17,8 @@ const std::vector<CaptionRow> &caption_rows()
         {"btn_convert", "Convert", true},
         {"btn_browse", "Browse", true},
         {"btn_select_center", "Click To select", true},
+        {"btn_auto_center", "Auto", true},
+        {"checkBox_preview_colours", "Mosaic colours (approximate)", true},
         {"label_netGen", "Net Generated", true},
         {"label_colorGen", "Color Generated", true},
         {"label_7", "Growth", true},
@@ -51,6 +53,8 @@ QMap<QString, QString> make_dict_eng_german()
 {
     return {
         {"Select image", "Wähle ein Bild"},
+        {"Auto", "Automatisch"},
+        {"Mosaic colours (approximate)", "Mosaikfarben (angenähert)"},
         {"Browse", "Stöbern"},
         {"Growth", "Wachstum"},
         {"Linear", "Linear"},

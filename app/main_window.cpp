@@ -95,6 +95,7 @@ void MyMainWindow::wire_controls()
     connect(ui->btn_cancel, &QPushButton::clicked, this, &MyMainWindow::cancel_conversion);
     connect(ui->btn_open_folder, &QPushButton::clicked, this, &MyMainWindow::open_output_folder);
     connect(ui->btn_select_center, &QPushButton::clicked, this, &MyMainWindow::select_center);
+    connect(ui->btn_auto_center, &QPushButton::clicked, this, &MyMainWindow::auto_center);
     for (QRadioButton *radio : {ui->radio_most_frequent, ui->radio_random, ui->radio_average})
         connect(radio, &QRadioButton::toggled, this, &MyMainWindow::set_color_application_type);
     for (QRadioButton *radio : {ui->radio_growth_linear, ui->radio_growth_exponential})

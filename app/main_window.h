@@ -98,6 +98,8 @@ public slots:
     void browse_img_file();
     void browse_output_directory();
     void select_center();
+    // Fills the centre fields with the automatic centre of the chosen picture.
+    void auto_center();
     void set_color_application_type();
     void checkGrowthType();
     void start_conversion();

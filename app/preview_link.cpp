@@ -4,6 +4,7 @@
 #include "app/net_preview.h"
 #include "app/ui_dashboard.h"
 
+#include <QCheckBox>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -19,6 +20,11 @@ void MyMainWindow::set_up_preview()
     preview = new NetPreview(ui->tab_preview);
     preview->setObjectName("preview");
     ui->column_preview->addWidget(preview);
+    auto *colours = new QCheckBox(ui->tab_preview);
+    colours->setObjectName("checkBox_preview_colours");
+    colours->setText("Mosaic colours (approximate)");
+    ui->column_preview->addWidget(colours);
+    connect(colours, &QCheckBox::toggled, preview, &NetPreview::set_show_colours);
 
     previewTimer.setSingleShot(true);
     previewTimer.setInterval(kPreviewDelayMs);

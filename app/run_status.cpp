@@ -30,6 +30,15 @@ RunStatus refused_status(const QString &reason)
     return status;
 }
 
+RunStatus centre_status(int x, int y, const QString &why, const QString &why_german)
+{
+    RunStatus status = plain_status(RunStatus::Kind::CentreFound);
+    status.centre = QString("%1,%2").arg(x).arg(y);
+    status.why = why;
+    status.why_german = why_german;
+    return status;
+}
+
 namespace {
 
 QString written_text(const RunStatus &status, bool german)
@@ -57,6 +66,11 @@ QString status_text(const RunStatus &status, bool german)
                       : "Conversion cancelled; nothing was written.";
     case RunStatus::Kind::Refused:
         return QString(german ? "Nicht umgewandelt: %1" : "Not converted: %1").arg(status.reason);
+    case RunStatus::Kind::Finding:
+        return german ? QString::fromUtf8("Mittelpunkt wird gesucht …") : QString::fromUtf8("Finding the centre …");
+    case RunStatus::Kind::CentreFound:
+        return german ? QString::fromUtf8("Mittelpunkt %1 (%2)").arg(status.centre, status.why_german)
+                      : QString("Centre %1 (%2)").arg(status.centre, status.why);
     }
     return {};
 }
