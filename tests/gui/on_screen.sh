@@ -21,6 +21,14 @@ while [ ! -e "$ready" ] && [ $tries -lt 100 ]; do
 done
 rm -f "$ready"
 
+# libxkbcommon-x11 hands strndup a length-bounded buffer without a closing
+# NUL, which AddressSanitizer's strict string checks take for an overflow;
+# the check stays on for every test that does not talk to an X server.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+  export ASAN_OPTIONS
+fi
+
 status=0
 QT_QPA_PLATFORM=xcb "$@" || status=$?
 kill $wm 2>/dev/null || true
