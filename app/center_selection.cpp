@@ -2,23 +2,36 @@
 #include "picker/otherClass.h"
 #include "app/ui_dashboard.h"
 
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
 void MyMainWindow::select_center()
 {
     if (imgPath.isEmpty()) {
         showdialog("Please select image to proceed..!");
         return;
     }
-    auto picker = std::make_unique<Select_Center_window>(selected_language);
-    const QString problem = picker->add_image(imgPath);
-    if (!problem.isEmpty()) {
-        showdialog(problem);
-        return;
-    }
-    // Replacing the held picker closes and destroys the earlier one.
-    connect(picker.get(), &Select_Center_window::centre_saved, this, &MyMainWindow::take_centre);
-    window = std::move(picker);
-    window->location_on_the_screen();
-    window->show();
+    // A large picture takes seconds to decode: the window answers meanwhile,
+    // and the picker opens once its preview is ready.
+    ui->btn_select_center->setEnabled(false);
+    auto *watcher = new QFutureWatcher<PickerPicture>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        ui->btn_select_center->setEnabled(!converting);
+        const PickerPicture picture = watcher->result();
+        if (!picture.error.isEmpty()) {
+            showdialog(picture.error);
+            return;
+        }
+        auto picker = std::make_unique<Select_Center_window>(selected_language);
+        picker->set_preview(picture.scaled, picture.full);
+        connect(picker.get(), &Select_Center_window::centre_saved, this, &MyMainWindow::take_centre);
+        // Replacing the held picker closes and destroys the earlier one.
+        window = std::move(picker);
+        window->location_on_the_screen();
+        window->show();
+    });
+    watcher->setFuture(QtConcurrent::run(load_picker_picture, imgPath));
 }
 
 void MyMainWindow::take_centre(vemora::Point chosen)

@@ -39,21 +39,39 @@ Select_Center_window::Select_Center_window(const QString &language)
     connect(pushButton, &QPushButton::clicked, this, &Select_Center_window::save);
 }
 
-QString Select_Center_window::add_image(const QString &imgPath)
+PickerPicture load_picker_picture(const QString &imgPath)
 {
     const vemora::DecodedPicture picture = vemora::decode_picture(imgPath.toStdString());
     if (!picture.error.empty())
-        return QString::fromStdString(picture.error);
-    set_picture(picture.image);
-    return {};
+        return {{}, {}, QString::fromStdString(picture.error)};
+    PickerPicture loaded;
+    loaded.full = QSize(picture.image.cols, picture.image.rows);
+    cv::resize(picture.image, loaded.scaled,
+               cv::Size(Select_Center_window::kPreviewWidth, Select_Center_window::kPreviewHeight), 0, 0,
+               cv::INTER_AREA);
+    return loaded;
+}
+
+QString Select_Center_window::add_image(const QString &imgPath)
+{
+    const PickerPicture picture = load_picker_picture(imgPath);
+    if (picture.error.isEmpty())
+        set_preview(picture.scaled, picture.full);
+    return picture.error;
 }
 
 void Select_Center_window::set_picture(const cv::Mat &picture)
 {
-    img_size = QSize(picture.cols, picture.rows);
+    cv::Mat scaled;
+    cv::resize(picture, scaled, cv::Size(kPreviewWidth, kPreviewHeight), 0, 0, cv::INTER_AREA);
+    set_preview(scaled, QSize(picture.cols, picture.rows));
+}
+
+void Select_Center_window::set_preview(const cv::Mat &scaled, QSize full)
+{
+    img_size = full;
     cv::Mat preview;
-    cv::resize(picture, preview, cv::Size(kPreviewWidth, kPreviewHeight), 0, 0, cv::INTER_AREA);
-    cv::cvtColor(preview, preview, cv::COLOR_BGR2RGB);
+    cv::cvtColor(scaled, preview, cv::COLOR_BGR2RGB);
     // copy(): the QImage must own its pixels, the matrix goes out of scope.
     const QImage image(preview.data, preview.cols, preview.rows, static_cast<int>(preview.step), QImage::Format_RGB888);
     fullPreview = QPixmap::fromImage(image.copy());

@@ -34,6 +34,9 @@ public:
     QString add_image(const QString &imgPath);
     // Shows a decoded 8-bit BGR picture as the preview and takes its size.
     void set_picture(const cv::Mat &picture);
+    // Shows a picture already scaled to kPreviewWidth x kPreviewHeight (8-bit
+    // BGR) and takes the full picture's size, as load_picker_picture gives them.
+    void set_preview(const cv::Mat &scaled, QSize full);
     // Places the picker at the top right of its screen, frame included,
     // moving it and shrinking the preview where the screen is smaller; it
     // is placed again once the window manager's real frame is known.
@@ -69,3 +72,13 @@ private:
     QSize previewSize{kPreviewWidth, kPreviewHeight};
     FrameWatch *frameWatch = nullptr;
 };
+
+// A picture decoded and scaled for the picker, with its full size; error is a
+// message for the user when it cannot be read. Safe on any thread, so a large
+// picture need not hold the window while it decodes.
+struct PickerPicture {
+    cv::Mat scaled;
+    QSize full;
+    QString error;
+};
+PickerPicture load_picker_picture(const QString &imgPath);

@@ -160,7 +160,7 @@ void CentrePickerTest::opening_withoutReadablePicture_saysWhy()
     field(window, "textEdit_select_img")->setPlainText(image);
     QTest::mouseClick(window.findChild<QPushButton *>("btn_select_center"), Qt::LeftButton);
 
-    QCOMPARE(log.messages.size(), 1);
+    QTRY_COMPARE(log.messages.size(), 1); // the picture is read off the window's thread
     QVERIFY2(log.messages.front().contains(message), qPrintable(log.messages.front()));
     QVERIFY(window.window == nullptr);
 }
@@ -177,7 +177,7 @@ void CentrePickerTest::save_writesCentreAndFieldsAndCloses()
 
     // Save without a press writes the starting point.
     QTest::mouseClick(open, Qt::LeftButton);
-    QVERIFY(window.window && window.window->isVisible());
+    QTRY_VERIFY(window.window && window.window->isVisible()); // the picture is read off the window's thread
     QCOMPARE(window.window->img_size, QSize(2560, 1440));
     QTest::mouseClick(window.window->pushButton, Qt::LeftButton);
     QCOMPARE(window.center, (vemora::Point{100, 100}));
@@ -189,7 +189,7 @@ void CentrePickerTest::save_writesCentreAndFieldsAndCloses()
     const QPointer<Select_Center_window> earlier = window.window.get();
     QTest::mousePress(window.findChild<QLabel *>("label_lang_german"), Qt::LeftButton);
     QTest::mouseClick(open, Qt::LeftButton);
-    QVERIFY(earlier.isNull());
+    QTRY_VERIFY(earlier.isNull());
     QCOMPARE(window.window->pushButton->text(), QString("Speichern"));
     QCOMPARE(window.window->position, (vemora::Point{100, 100}));
     QTest::mousePress(window.window->label, Qt::LeftButton, {}, QPoint(320, 540));
