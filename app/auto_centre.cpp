@@ -7,8 +7,7 @@
 #include "subject/centre_suggestion.h"
 #include "subject/reason_text.h"
 
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
+#include "app/off_thread.h"
 
 namespace {
 
@@ -37,11 +36,10 @@ void MyMainWindow::auto_center()
     }
     ui->btn_auto_center->setEnabled(false);
     set_status(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Finding));
-    auto *watcher = new QFutureWatcher<FoundCentre>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
+    const std::string path = imgPath.toStdString();
+    const int detail = net_parameters_from_form().det_area_size;
+    run_off_thread<FoundCentre>(this, [path, detail] { return find_centre(path, detail); }, [this](const FoundCentre &found) {
         ui->btn_auto_center->setEnabled(!converting);
-        const FoundCentre found = watcher->result();
         if (!found.error.isEmpty()) {
             refuse(found.error);
             return;
@@ -54,6 +52,4 @@ void MyMainWindow::auto_center()
         if (!s.note.empty())
             showdialog(QString::fromStdString(s.note));
     });
-    const int detail = net_parameters_from_form().det_area_size;
-    watcher->setFuture(QtConcurrent::run(find_centre, imgPath.toStdString(), detail));
 }

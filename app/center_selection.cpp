@@ -2,8 +2,7 @@
 #include "picker/otherClass.h"
 #include "app/ui_dashboard.h"
 
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
+#include "app/off_thread.h"
 
 void MyMainWindow::select_center()
 {
@@ -14,11 +13,9 @@ void MyMainWindow::select_center()
     // A large picture takes seconds to decode: the window answers meanwhile,
     // and the picker opens once its preview is ready.
     ui->btn_select_center->setEnabled(false);
-    auto *watcher = new QFutureWatcher<PickerPicture>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
+    const QString path = imgPath;
+    run_off_thread<PickerPicture>(this, [path] { return load_picker_picture(path); }, [this](const PickerPicture &picture) {
         ui->btn_select_center->setEnabled(!converting);
-        const PickerPicture picture = watcher->result();
         if (!picture.error.isEmpty()) {
             showdialog(picture.error);
             return;
@@ -31,7 +28,6 @@ void MyMainWindow::select_center()
         window->location_on_the_screen();
         window->show();
     });
-    watcher->setFuture(QtConcurrent::run(load_picker_picture, imgPath));
 }
 
 void MyMainWindow::take_centre(vemora::Point chosen)

@@ -5,8 +5,7 @@
 #include "app/ui_dashboard.h"
 
 #include <QCheckBox>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
+#include "app/off_thread.h"
 
 namespace {
 
@@ -51,14 +50,12 @@ void MyMainWindow::load_preview(const QString &path)
         preview->clear_picture();
         return;
     }
-    auto *watcher = new QFutureWatcher<PreviewPicture>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, load] {
-        // Only the picture the field names now counts.
-        if (load == previewLoads)
-            show_preview_picture(watcher->result());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(QtConcurrent::run(load_preview_picture, path));
+    run_off_thread<PreviewPicture>(this, [path] { return load_preview_picture(path); },
+                                   [this, load](const PreviewPicture &picture) {
+                                       // Only the picture the field names now counts.
+                                       if (load == previewLoads)
+                                           show_preview_picture(picture);
+                                   });
 }
 
 void MyMainWindow::show_preview_picture(const PreviewPicture &picture)

@@ -40,8 +40,7 @@ int convert_all(const BatchOptions &options)
 
 int main(int argc, char *argv[])
 {
-    reexec_with_pixel_ceiling(argv);
-    install_pixel_ceiling();
+    reexec_with_pixel_ceiling(argv); // installs the ceiling too
     // The bytes of the arguments, before anything reads them as text.
     const std::vector<std::string> arguments(argv, argv + argc);
     QCoreApplication app(argc, argv);

@@ -219,8 +219,9 @@ std::vector<RectPair> Net::ring_blocks(const Corners &prevCorners, std::int64_t 
     const RingLayout layout = ring_layout(prevCorners, S, p);
     std::vector<RectPair> kept;
     auto keep = [&](const RectPair &candidate) {
-        if (is_kept(candidate))
-            kept.push_back(correct_point_out_ofimgsize(candidate));
+        const RectPair clipped = correct_point_out_ofimgsize(candidate);
+        if (clipped.tl != clipped.br)
+            kept.push_back(clipped);
     };
     for (const RectPair &corner : layout.corners)
         keep(corner);

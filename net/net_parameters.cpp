@@ -28,8 +28,6 @@ std::string check_detail_area(ImageSize size, const NetParameters &params)
     if (d < 0)
         return "The detail area size must be 0 or more pixels.";
 
-    // Truncation toward zero lets an odd size sit half a pixel past the
-    // border, so the allowed centres are d div 2 up to side - d div 2.
     const int half = d / 2;
     const int shortSide = std::min(size.width, size.height);
     if (2 * static_cast<std::int64_t>(half) > shortSide)
@@ -37,13 +35,14 @@ std::string check_detail_area(ImageSize size, const NetParameters &params)
                + " picture. Choose a detail area size of at most " + std::to_string(shortSide) + ".";
 
     const Point c = params.center;
-    const bool fits = c.x >= half && c.x <= size.width - half && c.y >= half && c.y <= size.height - half;
+    const CentreRange allowed = allowed_centres(size, d);
+    const bool fits = c.x >= allowed.x_min && c.x <= allowed.x_max && c.y >= allowed.y_min && c.y <= allowed.y_max;
     if (fits)
         return {};
     return "The detail area of " + std::to_string(d) + " pixels around the centre (" + std::to_string(c.x) + ", "
            + std::to_string(c.y) + ") does not fit inside the " + size_text(size) + " picture. For this size the centre x must lie between "
-           + std::to_string(half) + " and " + std::to_string(size.width - half) + ", and y between "
-           + std::to_string(half) + " and " + std::to_string(size.height - half) + ".";
+           + std::to_string(allowed.x_min) + " and " + std::to_string(allowed.x_max) + ", and y between "
+           + std::to_string(allowed.y_min) + " and " + std::to_string(allowed.y_max) + ".";
 }
 
 std::string too_narrow_message(const NetParameters &params, int ring, double width)
@@ -75,6 +74,12 @@ std::string uncovered_message(const Net &limited, const NetParameters &params)
 }
 
 } // namespace
+
+CentreRange allowed_centres(ImageSize size, int det_area_size)
+{
+    const int half = std::max(0, det_area_size / 2);
+    return {half, size.width - half, half, size.height - half};
+}
 
 bool is_all_digits(const std::string &text)
 {

@@ -67,6 +67,15 @@ struct NetPlan {
 // pixels, so this reaches past the longest side the net allows.
 constexpr std::int64_t kMaxRingsCounted = std::int64_t{1} << 27;
 
+// The centres at which a detail area of side d lies inside the picture:
+// truncation toward zero lets an odd side sit half a pixel past the border,
+// so they run from d div 2 to side - d div 2 on each axis. Empty on an axis
+// shorter than the detail area (min > max).
+struct CentreRange {
+    int x_min = 0, x_max = 0, y_min = 0, y_max = 0;
+};
+CentreRange allowed_centres(ImageSize size, int det_area_size);
+
 // Checks that a net with these parameters stays within the limits the ring
 // construction relies on. Returns an empty string when it does, otherwise a
 // message for the user naming what to change.

@@ -3,6 +3,8 @@
 #include "subject/face_finder.h"
 #include "subject/salient_region.h"
 
+#include "net/net_parameters.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -30,19 +32,19 @@ Point to_full(cv::Point2d edge, cv::Size scaled, ImageSize full)
     return {to_full_pixel(edge.x, scaled.width, full.width), to_full_pixel(edge.y, scaled.height, full.height)};
 }
 
-int fit_axis(int centre, int side, int half)
+// Into the allowed range, or the middle of an axis the detail area does not fit.
+int fit_axis(int centre, int side, int min, int max)
 {
-    if (2 * half > side)
-        return side / 2;
-    return std::clamp(centre, half, side - half);
+    return min > max ? side / 2 : std::clamp(centre, min, max);
 }
 
 } // namespace
 
 Point fit_detail_area(Point center, ImageSize size, int detail_size)
 {
-    const int half = std::max(0, detail_size / 2);
-    return {fit_axis(center.x, size.width, half), fit_axis(center.y, size.height, half)};
+    const CentreRange allowed = allowed_centres(size, detail_size);
+    return {fit_axis(center.x, size.width, allowed.x_min, allowed.x_max),
+            fit_axis(center.y, size.height, allowed.y_min, allowed.y_max)};
 }
 
 CentreSuggestion suggest_centre(const cv::Mat &scaled, ImageSize full_size, int detail_size,
