@@ -20,6 +20,8 @@
 #include "conversion/output_set.h"
 #include "conversion/picture_input.h"
 #include "conversion/png_encoding.h"
+#include "conversion/row_decoder.h"
+#include "net/large_picture.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -86,6 +88,21 @@ bool read_all(const std::string &path, std::string &bytes)
     return static_cast<bool>(in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())));
 }
 
+// The input decoded as cheaply as the conversion decodes it: row by row
+// into a huge-page buffer where the row decoder takes the file, else whole.
+cv::Mat decode_as_the_conversion_can(const std::string &input, std::string &error)
+{
+    if (const std::unique_ptr<vemora::RowDecoder> decoder = vemora::open_row_decoder(input)) {
+        cv::Mat image = vemora::make_zeroed_picture(decoder->rows(), decoder->cols(), CV_8UC3);
+        vemora::ArrivingRows rows(decoder->rows());
+        if (decoder->decode_into(image, rows))
+            return image;
+    }
+    vemora::DecodedPicture picture = vemora::decode_picture(input);
+    error = picture.error;
+    return picture.image;
+}
+
 int tight_floor(char *argv[])
 {
     const std::string input = argv[0], dir = argv[1];
@@ -99,9 +116,9 @@ int tight_floor(char *argv[])
     }
     const std::chrono::duration<double> readBack = std::chrono::steady_clock::now() - start;
 
-    const vemora::DecodedPicture picture = vemora::decode_picture(input);
-    if (!picture.error.empty()) {
-        std::fprintf(stderr, "vemora-floor: %s\n", picture.error.c_str());
+    std::string error;
+    if (decode_as_the_conversion_can(input, error).empty()) {
+        std::fprintf(stderr, "vemora-floor: %s\n", error.c_str());
         return 1;
     }
     try {

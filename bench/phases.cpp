@@ -3,10 +3,13 @@
 // the code the conversion uses, and prints the seconds each took: decode,
 // net, colouring, the net PNG's and the colour PNG's encodes, the SVG, and
 // the commit of the output set, in wall and processor seconds. In the
-// conversion some of these overlap; here each is timed on its own.
+// conversion some of these overlap; here each is timed on its own. Then it
+// runs the conversion itself once, as the batch program does, for its
+// wall time with the steps overlapping.
 #include "cli/batch_options.h"
 #include "colour/apply_net_to_img.h"
 #include "colour/mosaic_svg.h"
+#include "conversion/conversion.h"
 #include "conversion/output_set.h"
 #include "conversion/picture_input.h"
 #include "conversion/png_encoding.h"
@@ -104,5 +107,15 @@ int main(int argc, char *argv[])
     outputs.commit();
     watch.lap("commit");
     watch.total("sum");
+
+    Stopwatch conversion;
+    ConversionRequest whole = request;
+    whole.image_path = image;
+    const ConversionOutcome outcome = convert_picture(whole, host);
+    if (!outcome.ok()) {
+        std::fprintf(stderr, "vemora-phases: %s\n", outcome.error.c_str());
+        return 1;
+    }
+    conversion.total("conversion");
     return 0;
 }

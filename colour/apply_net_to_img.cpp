@@ -66,15 +66,14 @@ cv::Mat vemoraImageGenerator::apply_color_to_net(HostWindow &uiObject)
     cv::Mat colorOutput = make_zeroed_picture(inputImg_bgr.rows, inputImg_bgr.cols, CV_8UC3);
     colorOutput.setTo(cv::Scalar(255, 255, 255));
     LayerProgress progress(table, uiObject, percent_layers_done);
-    if (!table.empty()) { // the detail area first: a block painted over it wins, as it always has
-        const cv::Rect detail = detail_rect(inputImg_bgr, table[0].rect_list.front());
-        if (!detail.empty())
-            inputImg_bgr(detail).copyTo(colorOutput(detail));
-    }
+    ColourSource source;
+    source.arriving = arriving_rows;
+    if (!table.empty())
+        source.detail = detail_rect(inputImg_bgr, table[0].rect_list.front());
     progress.blocks_taken(0);
     colours_ = colour_blocks(inputImg, table, type_color_application, random_seed ? *random_seed : fresh_seed(),
                              colorOutput, colour_threads,
-                             [&progress](std::size_t blocks) { progress.blocks_taken(blocks); });
+                             [&progress](std::size_t blocks) { progress.blocks_taken(blocks); }, source);
     progress.blocks_taken(colours_.size());
     return colorOutput;
 }

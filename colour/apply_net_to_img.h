@@ -36,6 +36,9 @@ public:
     // Threads that colour the blocks, one per core by default; the mosaic is
     // the same for any number.
     unsigned colour_threads = std::max(1u, std::thread::hardware_concurrency());
+    // Set while inputImg is still being decoded: the blocks are coloured as
+    // their rows arrive, and PictureAbandoned ends the work when they never do.
+    ArrivingRows *arriving_rows = nullptr;
 
     // Returns the colour output. Reports the per cent of the layer table
     // coloured, layer by layer, and stops with RunCancelled when the host

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <future>
+#include <mutex>
 
 namespace vemora {
 
@@ -82,31 +83,108 @@ std::vector<const RectPair *> blocks_in_order(const LayerTable &table)
     return blocks;
 }
 
+// The order blocks are taken in: table order, or, when the picture is
+// still arriving, the order in which their last rows arrive.
+std::vector<std::size_t> taking_order(const std::vector<const RectPair *> &blocks, bool byLastRow)
+{
+    std::vector<std::size_t> order(blocks.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    if (byLastRow)
+        std::stable_sort(order.begin(), order.end(),
+                         [&blocks](std::size_t a, std::size_t b) { return blocks[a]->br.y < blocks[b]->br.y; });
+    return order;
+}
+
+// Copies the detail area's rows as the blocks below them come up, so that
+// every row is copied before a block over it is painted, on any thread.
+class DetailCopy {
+public:
+    DetailCopy(const cv::Mat &bgr, cv::Mat &colorOutput, cv::Rect detail)
+        : bgr_(bgr)
+        , colorOutput_(colorOutput)
+        , detail_(detail)
+        , copiedTo_(detail.y)
+    {
+    }
+
+    void rows_before(int end)
+    {
+        end = std::min(end, detail_.y + detail_.height);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (detail_.empty() || end <= copiedTo_)
+            return;
+        const cv::Rect rows(detail_.x, copiedTo_, detail_.width, end - copiedTo_);
+        bgr_(rows).copyTo(colorOutput_(rows));
+        copiedTo_ = end;
+    }
+
+private:
+    const cv::Mat &bgr_;
+    cv::Mat &colorOutput_;
+    const cv::Rect detail_;
+    std::mutex mutex_;
+    int copiedTo_;
+};
+
+int last_row_end(const std::vector<const RectPair *> &blocks, const std::size_t *first, const std::size_t *end)
+{
+    int rows = 0;
+    for (const std::size_t *i = first; i != end; ++i)
+        rows = std::max(rows, blocks[*i]->br.y);
+    return rows;
+}
+
 } // namespace
 
 std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &table, ColourMode mode,
                                        std::uint64_t seed, cv::Mat &colorOutput, unsigned threads,
-                                       const BlocksTaken &progress)
+                                       const BlocksTaken &progress, const ColourSource &source)
 {
+    ArrivingRows *const arriving = source.arriving;
     const std::vector<const RectPair *> blocks = blocks_in_order(table);
+    const std::vector<std::size_t> order = taking_order(blocks, arriving != nullptr);
     std::vector<BlockColour> colours(blocks.size());
+    DetailCopy detail(bgr, colorOutput, source.detail);
     // Small chunks keep both threads busy to the end, where the blocks are largest.
     constexpr std::size_t kChunk = 16;
     std::atomic<std::size_t> next{0};
+    auto report = [&] {
+        if (progress)
+            progress(std::min(next.load(), blocks.size()));
+    };
+    // The rows of a chunk's blocks, and of the detail area above their ends.
+    auto rows_for = [&](std::size_t first, std::size_t end, bool reports) {
+        const int rows = std::min(last_row_end(blocks, &order[first], &order[0] + end), bgr.rows);
+        if (arriving && !arriving->wait_for(rows, reports ? std::function<void()>(report) : nullptr))
+            return false;
+        detail.rows_before(rows);
+        return true;
+    };
     auto work = [&](bool reports) {
         BlockPainter painter(mode, seed);
         for (std::size_t first = next.fetch_add(kChunk); first < blocks.size(); first = next.fetch_add(kChunk)) {
-            for (std::size_t i = first; i < std::min(first + kChunk, blocks.size()); ++i) {
+            const std::size_t end = std::min(first + kChunk, blocks.size());
+            if (!rows_for(first, end, reports))
+                throw PictureAbandoned{};
+            for (std::size_t k = first; k < end; ++k) {
+                const std::size_t i = order[k];
                 colours[i] = painter.choose(bgr, *blocks[i], i);
                 fill_block(colorOutput, *blocks[i], colours[i].color);
             }
-            if (reports && progress)
-                progress(std::min(next.load(), blocks.size()));
+            if (reports)
+                report();
         }
+    };
+    auto helping = [&] {
+        // The decoder has the other cores until the whole picture is there.
+        if (arriving && !arriving->wait_for(arriving->total()))
+            return;
+        work(false);
     };
     std::vector<std::future<void>> helpers;
     for (unsigned t = 1; t < threads; ++t) {
-        auto helper = start_side_thread([&work] { work(false); });
+        auto helper = start_side_thread([&helping] { helping(); });
         if (!helper)
             break;
         helpers.push_back(std::move(*helper));
@@ -115,12 +193,18 @@ std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &tab
         work(true);
     } catch (...) {
         next = blocks.size(); // the helpers take no further chunk
+        if (arriving)
+            arriving->abandon(); // nor wait for rows, and the decoder stops
         for (std::future<void> &helper : helpers)
             helper.wait();
         throw;
     }
     for (std::future<void> &helper : helpers)
         helper.get(); // passes on what a helper threw
+    // Rows of the detail area below the last block.
+    if (arriving && !arriving->wait_for(bgr.rows, progress ? std::function<void()>(report) : nullptr))
+        throw PictureAbandoned{};
+    detail.rows_before(bgr.rows);
     return colours;
 }
 

@@ -6,12 +6,16 @@
 #include "conversion/output_set.h"
 #include "conversion/picture_input.h"
 #include "conversion/png_encoding.h"
+#include "conversion/row_decoder.h"
+#include "net/large_picture.h"
 #include "net/host_window.h"
 #include "net/net_generator.h"
 
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <new>
 #include <thread>
 
@@ -33,9 +37,17 @@ std::vector<fs::path> targets_of(const OutputPaths &paths, const std::string &fi
     return targets;
 }
 
-// Builds, colours and writes; throws what the steps throw.
+// A picture still being decoded on a side thread, and the wait for the
+// decoder's verdict before anything is committed.
+struct Arrival {
+    ArrivingRows *rows = nullptr;
+    std::function<bool()> decoded;
+};
+
+// Builds, colours and writes; throws what the steps throw, and
+// PictureAbandoned when an arriving picture turns out broken.
 void convert_decoded(const cv::Mat &image, const ConversionRequest &request, const OutputPaths &paths,
-                     ConversionOutcome &outcome, HostWindow &host)
+                     ConversionOutcome &outcome, HostWindow &host, const Arrival &arrival = {})
 {
     host.step_started(ConversionStep::BuildingNet);
     Net net(ImageSize{image.rows, image.cols});
@@ -50,6 +62,7 @@ void convert_decoded(const cv::Mat &image, const ConversionRequest &request, con
     vemoraImageGenerator generator(image, net);
     generator.type_color_application = request.color_mode;
     generator.random_seed = request.seed;
+    generator.arriving_rows = arrival.rows;
     const cv::Mat colorOutput = generator.apply_color_to_net(host);
     host.set_color_progress(100);
     // The colour PNG encodes on every core, beside the SVG being written:
@@ -68,12 +81,76 @@ void convert_decoded(const cv::Mat &image, const ConversionRequest &request, con
     if (!request.fixed_copy_path.empty())
         outputs.add(request.fixed_copy_path).write(colorBytes);
     stop_if_cancelled(host);
+    if (arrival.decoded && !arrival.decoded())
+        throw PictureAbandoned{};
     outputs.commit();
 
     if (request.keep_pictures) {
         outcome.input = image;
         outcome.color_output = colorOutput;
     }
+}
+
+ConversionOutcome with_output_paths(ConversionOutcome outcome, const OutputPaths &paths)
+{
+    outcome.net_path = paths.net.native();
+    outcome.color_path = paths.color.native();
+    outcome.svg_path = paths.svg.native();
+    return outcome;
+}
+
+// The checks the whole-picture path makes once the picture is decoded,
+// made from the header instead.
+bool passes_checks_from_header(const ConversionRequest &request, const OutputPaths &paths, ImageSize size,
+                               ConversionOutcome &outcome)
+{
+    outcome.net = net_parameters_for(request, size);
+    return validate_net_parameters(size, outcome.net).empty()
+           && output_names_problem(targets_of(paths, request.fixed_copy_path)).empty();
+}
+
+// Converts the picture while it is decoded on a side thread: the net is
+// built and the blocks are coloured as their rows arrive. False when it
+// did not convert it (a picture it does not decode row by row, a refusal
+// to come, a broken file, no side thread), having written nothing: the
+// whole-picture path then converts it, or says why not, as ever.
+bool convert_while_decoding(const ConversionRequest &request, const OutputPaths &paths, ConversionOutcome &outcome,
+                            HostWindow &host)
+{
+    // The automatic centre looks at the whole picture first.
+    if (request.choose_center)
+        return false;
+    const std::unique_ptr<RowDecoder> decoder = open_row_decoder(request.image_path);
+    if (!decoder)
+        return false;
+    const ImageSize size{decoder->rows(), decoder->cols()};
+    if (!passes_checks_from_header(request, paths, size, outcome))
+        return false;
+
+    cv::Mat image = make_zeroed_picture(size.height, size.width, CV_8UC3);
+    ArrivingRows rows(size.height);
+    auto decoding = start_side_thread([&] { return decoder->decode_into(image, rows); });
+    if (!decoding)
+        return false;
+    std::optional<bool> decoded;
+    auto verdict = [&] {
+        if (!decoded)
+            decoded = decoding->get();
+        return *decoded;
+    };
+    try {
+        convert_decoded(image, request, paths, outcome, host, {&rows, verdict});
+    } catch (const PictureAbandoned &) {
+        verdict();
+        return false;
+    } catch (...) {
+        rows.abandon(); // the decoder stops at its next rows
+        verdict();
+        throw;
+    }
+    // Passed on only now: a picture that falls back says them again.
+    std::fputs(decoder->warnings().c_str(), stderr);
+    return true;
 }
 
 } // namespace
@@ -101,6 +178,9 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
     const OutputPaths paths = output_paths_for(request.output_dir, request.image_path);
     try {
         host.step_started(ConversionStep::Decoding);
+        if (convert_while_decoding(request, paths, outcome, host))
+            return with_output_paths(std::move(outcome), paths);
+        outcome = ConversionOutcome{};
         const DecodedPicture picture = decode_picture(request.image_path);
         if (!picture.error.empty()) {
             outcome.error = picture.error;
@@ -123,9 +203,7 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
         stop_if_cancelled(host);
 
         convert_decoded(picture.image, request, paths, outcome, host);
-        outcome.net_path = paths.net.native();
-        outcome.color_path = paths.color.native();
-        outcome.svg_path = paths.svg.native();
+        outcome = with_output_paths(std::move(outcome), paths);
     } catch (const RunCancelled &) {
         outcome.cancelled = true;
     } catch (const OutputError &e) {

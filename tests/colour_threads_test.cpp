@@ -1,6 +1,8 @@
 // The colour stage shares its blocks among threads; the mosaic must not
 // depend on how many there are.
 #include "colour/apply_net_to_img.h"
+#include "colour/arriving_rows.h"
+#include "colour/block_colours.h"
 #include "net/net_generator.h"
 #include "support/colour_run.h"
 #include "support/picture_factory.h"
@@ -9,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 
 using namespace vemora;
@@ -34,4 +40,111 @@ TEST(ColourThreads, SeededRunIsTheSameOnOneAndTwoThreads)
         EXPECT_EQ(one.progress, two.progress) << text_of(mode);
         EXPECT_GT(one.svg.size(), 400u * 100u) << text_of(mode) << ": the net should have hundreds of blocks";
     }
+}
+
+namespace {
+
+// A decoder stand-in: fills the picture's rows into a buffer that starts
+// out as noise, a few rows at a time, and publishes each step once its
+// rows are in. A block read before its rows arrived would see the noise.
+class RowsArriving {
+public:
+    explicit RowsArriving(const cv::Mat &picture)
+        : picture_(picture)
+        , buffer_(picture.size(), picture.type())
+        , rows_(picture.rows)
+    {
+        cv::randu(buffer_, 0, 256);
+    }
+
+    void start(int rowsPerStep, int stopAfter = -1)
+    {
+        thread_ = std::thread([this, rowsPerStep, stopAfter] {
+            for (int done = 0; done < picture_.rows;) {
+                if (done == stopAfter) {
+                    rows_.abandon();
+                    return;
+                }
+                const int next = std::min(done + rowsPerStep, picture_.rows);
+                picture_.rowRange(done, next).copyTo(buffer_.rowRange(done, next));
+                rows_.publish(done = next);
+                // Slower than the colour stage, as a decoder is, so that it waits for rows.
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+    }
+
+    ~RowsArriving()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    const cv::Mat &buffer() const { return buffer_; }
+    ArrivingRows &rows() { return rows_; }
+
+private:
+    cv::Mat picture_;
+    cv::Mat buffer_;
+    ArrivingRows rows_;
+    std::thread thread_;
+};
+
+Net small_net(int cols, int rows)
+{
+    Net net({rows, cols});
+    net.center = {cols / 2 - 13, rows / 2 + 7};
+    net.det_area_size = 24;
+    net.first_layer_pixel_size = 2;
+    net.pixel_size_incrementor = 1;
+    vemora::testing::RecordingHost host;
+    net.createNet(host);
+    return net;
+}
+
+} // namespace
+
+TEST(ColourThreads, BlocksColouredAsTheirRowsArriveGiveTheSameMosaic)
+{
+    const cv::Mat picture = vemora::testing::make_photo_like(320, 240, 5);
+    const Net net = small_net(picture.cols, picture.rows);
+    for (ColourMode mode : {ColourMode::MaxColor, ColourMode::Random, ColourMode::Average}) {
+        for (unsigned threads : {1u, 2u}) {
+            const auto whole = vemora::testing::colour_net(picture, net, mode, 11, threads);
+            RowsArriving arriving(picture);
+            arriving.start(3);
+            const auto streamed =
+                vemora::testing::colour_net(arriving.buffer(), net, mode, 11, threads, &arriving.rows());
+            EXPECT_EQ(cv::norm(whole.raster, streamed.raster, cv::NORM_INF), 0.0) << text_of(mode) << threads;
+            EXPECT_EQ(whole.svg, streamed.svg) << text_of(mode) << threads;
+            EXPECT_EQ(whole.progress, streamed.progress) << text_of(mode) << threads;
+        }
+    }
+}
+
+TEST(ColourThreads, RowsThatNeverComeEndTheColourStage)
+{
+    const cv::Mat picture = vemora::testing::make_photo_like(200, 150, 2);
+    const Net net = small_net(picture.cols, picture.rows);
+
+    RowsArriving brokenFile(picture);
+    brokenFile.start(5, 60);
+    EXPECT_THROW(vemora::testing::colour_net(brokenFile.buffer(), net, ColourMode::MaxColor, 1, 2,
+                                             &brokenFile.rows()),
+                 PictureAbandoned);
+
+    // A cancel while waiting for rows that are slow to come is seen, and
+    // the decoder is told to stop.
+    struct Cancelled {};
+    ArrivingRows stalled(picture.rows);
+    cv::Mat output(picture.size(), CV_8UC3);
+    int asked = 0;
+    const auto cancelOnThirdAsk = [&asked](std::size_t) {
+        if (++asked == 3)
+            throw Cancelled{};
+    };
+    EXPECT_THROW(colour_blocks(picture, net.rect_layer_info, ColourMode::Average, 1, output, 2, cancelOnThirdAsk,
+                               {cv::Rect(), &stalled}),
+                 Cancelled);
+    EXPECT_TRUE(stalled.abandoned());
 }

@@ -1,14 +1,24 @@
 // Arbitrary bytes handed over as a picture file: decoded or refused with a
-// message, and what decodes is converted in every colour mode.
+// message, and what decodes is converted in every colour mode. The row by
+// row decoder, where it takes the file, must agree with the whole-picture
+// decoder: the same pixels, or a failure where that one fails.
 #include "colour/apply_net_to_img.h"
 #include "conversion/picture_input.h"
+#include "conversion/row_decoder.h"
 #include "net/host_window.h"
 #include "net/net_generator.h"
 #include "net/net_parameters.h"
 
+#include <opencv2/core.hpp>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -39,6 +49,42 @@ void convert(const cv::Mat &picture)
     }
 }
 
+// The bytes as a file in memory, named by a path as a picture on disk is.
+class FileInMemory {
+public:
+    FileInMemory(const std::uint8_t *data, std::size_t size)
+        : fd_(::memfd_create("fuzz input", 0))
+    {
+        if (fd_ < 0 || ::write(fd_, data, size) != static_cast<ssize_t>(size))
+            std::abort();
+    }
+    ~FileInMemory() { ::close(fd_); }
+    std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+private:
+    int fd_;
+};
+
+void check_row_decoder(const std::uint8_t *data, std::size_t size, const vemora::DecodedPicture &whole)
+{
+    const FileInMemory file(data, size);
+    const std::unique_ptr<vemora::RowDecoder> decoder = vemora::open_row_decoder(file.path());
+    if (!decoder)
+        return;
+    cv::Mat image(decoder->rows(), decoder->cols(), CV_8UC3);
+    vemora::ArrivingRows rows(decoder->rows());
+    bool decoded = false;
+    std::thread decoding([&] { decoded = decoder->decode_into(image, rows); });
+    rows.wait_for(decoder->rows());
+    decoding.join();
+    if (!decoded)
+        return; // the conversion then asks the whole-picture decoder
+    if (whole.image.size() != image.size() || cv::norm(image, whole.image, cv::NORM_INF) != 0.0) {
+        std::fprintf(stderr, "the row decoder gave other pixels than the whole-picture decoder\n");
+        std::abort();
+    }
+}
+
 } // namespace
 
 // OpenCV takes its limit from the environment as it loads, so the fuzzer
@@ -57,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::fprintf(stderr, "a picture must come with no message, a refusal with one\n");
         std::abort();
     }
+    check_row_decoder(data, size, decoded);
     if (!decoded.image.empty()) {
         if (decoded.image.type() != CV_8UC3)
             std::abort();

@@ -9,13 +9,14 @@
 namespace vemora::testing {
 
 ColouredMosaic colour_net(const cv::Mat &picture, const Net &net, ColourMode mode, std::uint64_t seed,
-                          unsigned threads)
+                          unsigned threads, ArrivingRows *arriving)
 {
     vemoraImageGenerator generator(picture, net);
     generator.type_color_application = mode;
     generator.random_seed = seed;
     if (threads != 0)
         generator.colour_threads = threads;
+    generator.arriving_rows = arriving;
     RecordingHost host;
     ColouredMosaic mosaic;
     mosaic.raster = generator.apply_color_to_net(host);

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace vemora {
+class ArrivingRows;
 class Net;
 }
 
@@ -24,7 +25,8 @@ struct ColouredMosaic {
 
 // Runs the colour stage on a finished net into a temporary folder (no fixed
 // copy) and collects its outputs. threads 0 keeps the generator's default.
+// With arriving, the picture's rows are still being filled in.
 ColouredMosaic colour_net(const cv::Mat &picture, const Net &net, ColourMode mode, std::uint64_t seed = 7,
-                          unsigned threads = 0);
+                          unsigned threads = 0, ArrivingRows *arriving = nullptr);
 
 } // namespace vemora::testing

@@ -293,14 +293,16 @@ std::vector<CraftedFile> headers_claiming(unsigned width, unsigned height)
     };
 }
 
-Bytes jpeg_rotated_by_exif(const cv::Mat &picture)
+Bytes jpeg_rotated_by_exif(const cv::Mat &picture) { return jpeg_with_orientation(picture, 6); }
+
+Bytes jpeg_with_orientation(const cv::Mat &picture, unsigned char orientation)
 {
     const Bytes jpeg = encode(picture, ".jpg");
-    // APP1 "Exif": a big-endian TIFF header with one IFD entry, Orientation = 6.
+    // APP1 "Exif": a big-endian TIFF header with one IFD entry, Orientation.
     const Bytes app1 = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,                 //
                         'M', 'M', 0x00, 0x2A, 0x00, 0x00, 0x00, 0x08,                     // TIFF header
                         0x00, 0x01,                                                       // one entry
-                        0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00, 0x00, // orientation
+                        0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, orientation, 0x00, 0x00, //
                         0x00, 0x00, 0x00, 0x00};                                          // no next IFD
     Bytes out(jpeg.begin(), jpeg.begin() + 2);
     out.insert(out.end(), app1.begin(), app1.end());

@@ -17,6 +17,8 @@ Bytes png_header_only(unsigned width, unsigned height);
 Bytes jpeg_claiming(unsigned width, unsigned height);
 // A JPEG of the picture whose EXIF orientation tag says "rotate 90 clockwise".
 Bytes jpeg_rotated_by_exif(const cv::Mat &picture);
+// A JPEG of the picture with an EXIF block holding the orientation tag given.
+Bytes jpeg_with_orientation(const cv::Mat &picture, unsigned char orientation);
 struct CraftedFile {
     std::string name; // with the extension of its format
     Bytes bytes;

@@ -1,0 +1,296 @@
+// The row-by-row decoder must give exactly the whole-picture decoder's
+// pixels for every kind of PNG and JPEG it takes, decline every kind it
+// cannot decode so, and give up cleanly on a file that breaks mid-way.
+#include "conversion/conversion.h"
+#include "conversion/picture_input.h"
+#include "conversion/row_decoder.h"
+#include "support/crafted_files.h"
+#include "support/picture_factory.h"
+#include "support/recording_host.h"
+
+#include <QTemporaryDir>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+using namespace vemora;
+using namespace vemora::testing;
+
+namespace {
+
+struct PngKind {
+    const char *name;
+    int depth;
+    int colourType;
+    bool transparentColour = false; // a tRNS chunk
+    bool interlaced = false;
+    bool exif = false;
+};
+
+// A PNG of the given kind whose samples are noise, written with libpng.
+void write_png_kind(const std::string &path, const PngKind &kind, int width, int height)
+{
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), kind.depth,
+                 kind.colourType, kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::mt19937 noise(static_cast<unsigned>(kind.depth * 31 + kind.colourType));
+    std::vector<png_color> palette(1u << std::min(kind.depth, 8));
+    for (png_color &c : palette)
+        c = {static_cast<png_byte>(noise()), static_cast<png_byte>(noise()), static_cast<png_byte>(noise())};
+    if (kind.colourType == PNG_COLOR_TYPE_PALETTE)
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (kind.transparentColour) {
+        std::vector<png_byte> alphas(palette.size(), 0x80);
+        png_color_16 colour{0, 1, 1, 1, 1};
+        png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), &colour);
+    }
+    png_byte exifBlock[] = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0};
+    if (kind.exif)
+        png_set_eXIf_1(png, info, sizeof exifBlock, exifBlock);
+    png_write_info(png, info);
+    std::vector<png_byte> row(png_get_rowbytes(png, info));
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass) {
+        std::mt19937 rows(7);
+        for (int y = 0; y < height; ++y) {
+            for (png_byte &b : row)
+                b = static_cast<png_byte>(rows());
+            if (kind.colourType == PNG_COLOR_TYPE_PALETTE && kind.depth == 8)
+                for (png_byte &b : row)
+                    b = static_cast<png_byte>(b % palette.size());
+            png_write_row(png, row.data());
+        }
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+struct JpegKind {
+    const char *name;
+    int components;
+    int hSampling, vSampling; // of the first component
+    bool progressive = false;
+    int restartRows = 0;
+};
+
+// A JPEG of the picture (converted to grey for one component), written with libjpeg.
+void write_jpeg_kind(const std::string &path, const JpegKind &kind, const cv::Mat &bgr)
+{
+    cv::Mat samples = bgr;
+    if (kind.components == 1)
+        cv::extractChannel(bgr, samples, 1);
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(samples.cols);
+    info.image_height = static_cast<JDIMENSION>(samples.rows);
+    info.input_components = kind.components;
+    info.in_color_space = kind.components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 85, TRUE);
+    info.comp_info[0].h_samp_factor = kind.hSampling;
+    info.comp_info[0].v_samp_factor = kind.vSampling;
+    info.restart_in_rows = kind.restartRows;
+    if (kind.progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = samples.ptr<JSAMPLE>(static_cast<int>(info.next_scanline));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(file);
+}
+
+// Decodes the whole file row by row on a thread of its own, as the conversion does.
+cv::Mat decode_by_rows(RowDecoder &decoder, bool *succeeded = nullptr)
+{
+    cv::Mat image(decoder.rows(), decoder.cols(), CV_8UC3, cv::Scalar::all(0));
+    ArrivingRows rows(decoder.rows());
+    bool ok = false;
+    std::thread decoding([&] { ok = decoder.decode_into(image, rows); });
+    const bool allArrived = rows.wait_for(decoder.rows());
+    decoding.join();
+    EXPECT_EQ(allArrived, ok);
+    if (succeeded)
+        *succeeded = ok;
+    return image;
+}
+
+class RowDecoderTest : public ::testing::Test {
+protected:
+    std::string path_of(const std::string &name) const { return dir.path().toStdString() + "/" + name; }
+
+    // The row decoder's pixels against the whole-picture decoder's.
+    void expect_same_pixels(const std::string &path, const char *name)
+    {
+        const DecodedPicture whole = decode_picture(path);
+        ASSERT_EQ(whole.error, "") << name;
+        const std::unique_ptr<RowDecoder> decoder = open_row_decoder(path);
+        ASSERT_NE(decoder, nullptr) << name;
+        ASSERT_EQ(cv::Size(decoder->cols(), decoder->rows()), whole.image.size()) << name;
+        bool ok = false;
+        const cv::Mat byRows = decode_by_rows(*decoder, &ok);
+        EXPECT_TRUE(ok) << name;
+        EXPECT_EQ(cv::norm(byRows, whole.image, cv::NORM_INF), 0.0) << name;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(RowDecoderTest, EveryKindOfPngGivesTheWholePictureDecodersPixels)
+{
+    const PngKind kinds[] = {
+        {"grey1", 1, PNG_COLOR_TYPE_GRAY},         {"grey2", 2, PNG_COLOR_TYPE_GRAY},
+        {"grey4", 4, PNG_COLOR_TYPE_GRAY},         {"grey8", 8, PNG_COLOR_TYPE_GRAY},
+        {"grey16", 16, PNG_COLOR_TYPE_GRAY},       {"grey8-trns", 8, PNG_COLOR_TYPE_GRAY, true},
+        {"grey-alpha8", 8, PNG_COLOR_TYPE_GA},     {"grey-alpha16", 16, PNG_COLOR_TYPE_GA},
+        {"rgb8", 8, PNG_COLOR_TYPE_RGB},           {"rgb16", 16, PNG_COLOR_TYPE_RGB},
+        {"rgb8-trns", 8, PNG_COLOR_TYPE_RGB, true}, {"rgba8", 8, PNG_COLOR_TYPE_RGBA},
+        {"rgba16", 16, PNG_COLOR_TYPE_RGBA},       {"palette1", 1, PNG_COLOR_TYPE_PALETTE},
+        {"palette4", 4, PNG_COLOR_TYPE_PALETTE},   {"palette8", 8, PNG_COLOR_TYPE_PALETTE},
+        {"palette8-trns", 8, PNG_COLOR_TYPE_PALETTE, true},
+    };
+    for (const PngKind &kind : kinds) {
+        const std::string path = path_of(std::string(kind.name) + ".png");
+        write_png_kind(path, kind, 37, 53); // rows not a multiple of the rows per report
+        expect_same_pixels(path, kind.name);
+    }
+}
+
+TEST_F(RowDecoderTest, EveryKindOfJpegGivesTheWholePictureDecodersPixels)
+{
+    const cv::Mat photo = make_photo_like(83, 61, 4);
+    const JpegKind kinds[] = {
+        {"grey", 1, 1, 1},         {"444", 3, 1, 1},      {"422", 3, 2, 1},
+        {"420", 3, 2, 2},          {"440", 3, 1, 2},      {"420-progressive", 3, 2, 2, true},
+        {"420-restarts", 3, 2, 2, false, 1},
+    };
+    for (const JpegKind &kind : kinds) {
+        const std::string path = path_of(std::string(kind.name) + ".jpg");
+        write_jpeg_kind(path, kind, photo);
+        expect_same_pixels(path, kind.name);
+    }
+    const std::string upright = path_of("upright.jpg");
+    write_bytes(upright, jpeg_with_orientation(photo, 1));
+    expect_same_pixels(upright, "orientation 1");
+}
+
+TEST_F(RowDecoderTest, KindsItCannotDecodeExactlyAreLeftToTheWholePictureDecoder)
+{
+    const cv::Mat photo = make_photo_like(40, 30);
+    write_png_kind(path_of("interlaced.png"), {"interlaced", 8, PNG_COLOR_TYPE_RGB, false, true}, 40, 30);
+    write_png_kind(path_of("exif.png"), {"exif", 8, PNG_COLOR_TYPE_RGB, false, false, true}, 40, 30);
+    write_bytes(path_of("turned.jpg"), jpeg_with_orientation(photo, 6));
+    write_bytes(path_of("half.jpg"), first_half(encode(photo, ".jpg")));
+    write_bytes(path_of("huge.png"), png_header_only(60000, 60000));
+    write_bytes(path_of("photo.bmp"), encode(photo, ".bmp"));
+    write_bytes(path_of("empty.png"), {});
+    std::filesystem::create_directory(path_of("folder.png"));
+    for (const char *name :
+         {"interlaced.png", "exif.png", "turned.jpg", "half.jpg", "huge.png", "photo.bmp", "empty.png", "folder.png",
+          "missing.png"})
+        EXPECT_EQ(open_row_decoder(path_of(name)), nullptr) << name;
+}
+
+TEST_F(RowDecoderTest, AFileBrokenMidWayIsGivenUpAndConvertsAsItAlwaysDid)
+{
+    // A byte of the compressed pixels changed: the chunk's checksum fails
+    // after the first rows have arrived.
+    const std::string path = path_of("damaged.png");
+    write_png_kind(path, {"rgb8", 8, PNG_COLOR_TYPE_RGB}, 300, 200);
+    Bytes bytes = read_bytes(path);
+    bytes[bytes.size() * 3 / 4] ^= 0x5A;
+    write_bytes(path, bytes);
+
+    const std::unique_ptr<RowDecoder> decoder = open_row_decoder(path);
+    ASSERT_NE(decoder, nullptr);
+    bool ok = true;
+    decode_by_rows(*decoder, &ok);
+    EXPECT_FALSE(ok);
+
+    ConversionRequest request;
+    request.image_path = path;
+    request.output_dir = dir.path().toStdString();
+    request.center_in_middle = true;
+    request.net.det_area_size = 20;
+    request.net.first_row = 2;
+    request.net.increment = 1;
+    RecordingHost host;
+    const ConversionOutcome outcome = convert_picture(request, host);
+    EXPECT_EQ(outcome.error, decode_picture(path).error);
+    EXPECT_NE(outcome.error, "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()), {}), 1);
+}
+
+TEST_F(RowDecoderTest, ADecoderWhoseRowsAreNoLongerWantedStops)
+{
+    const std::string path = path_of("photo.png");
+    write_png_kind(path, {"rgb8", 8, PNG_COLOR_TYPE_RGB}, 64, 400);
+    const std::unique_ptr<RowDecoder> decoder = open_row_decoder(path);
+    ASSERT_NE(decoder, nullptr);
+    cv::Mat image(decoder->rows(), decoder->cols(), CV_8UC3);
+    ArrivingRows rows(decoder->rows());
+    rows.abandon();
+    EXPECT_FALSE(decoder->decode_into(image, rows));
+}
+
+TEST_F(RowDecoderTest, AConversionWhileDecodingWritesWhatTheWholePictureConversionWrites)
+{
+    // BMP is decoded whole; the PNG and the JPEG row by row. The JPEG's
+    // twin holds its decoded pixels.
+    const cv::Mat photo = make_photo_like(301, 203, 9);
+    save_picture(path_of("twin.png"), photo);
+    save_picture(path_of("twin-of-png.bmp"), photo);
+    write_jpeg_kind(path_of("twin.jpg"), {"420", 3, 2, 2}, photo);
+    save_picture(path_of("twin-of-jpg.bmp"), decode_picture(path_of("twin.jpg")).image);
+
+    auto convert = [this](const std::string &name, ColourMode mode, const std::string &folder) {
+        std::filesystem::create_directories(path_of(folder));
+        ConversionRequest request;
+        request.image_path = path_of(name);
+        request.output_dir = path_of(folder);
+        request.net.center = {120, 90};
+        request.net.det_area_size = 30;
+        request.net.first_row = 2;
+        request.net.increment = 1;
+        request.color_mode = mode;
+        request.seed = 5;
+        RecordingHost host;
+        const ConversionOutcome outcome = convert_picture(request, host);
+        EXPECT_TRUE(outcome.ok()) << name << ": " << outcome.error;
+        return std::vector<Bytes>{read_bytes(outcome.net_path), read_bytes(outcome.color_path),
+                                  read_bytes(outcome.svg_path)};
+    };
+    for (ColourMode mode : {ColourMode::MaxColor, ColourMode::Average, ColourMode::Random}) {
+        for (const char *kind : {"png", "jpg"}) {
+            const std::string folder = std::string(text_of(mode)) + "-" + kind;
+            EXPECT_EQ(convert(std::string("twin.") + kind, mode, folder + "-rows"),
+                      convert(std::string("twin-of-") + kind + ".bmp", mode, folder + "-whole"))
+                << text_of(mode) << " " << kind;
+        }
+    }
+}
