@@ -20,8 +20,7 @@
 #include "conversion/output_set.h"
 #include "conversion/picture_input.h"
 #include "conversion/png_encoding.h"
-#include "conversion/row_decoder.h"
-#include "net/large_picture.h"
+#include "cheapest_decode.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -86,21 +85,6 @@ bool read_all(const std::string &path, std::string &bytes)
     bytes.resize(static_cast<std::size_t>(in.tellg()));
     in.seekg(0);
     return static_cast<bool>(in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())));
-}
-
-// The input decoded as cheaply as the conversion decodes it: row by row
-// into a huge-page buffer where the row decoder takes the file, else whole.
-cv::Mat decode_as_the_conversion_can(const std::string &input, std::string &error)
-{
-    if (const std::unique_ptr<vemora::RowDecoder> decoder = vemora::open_row_decoder(input)) {
-        cv::Mat image = vemora::make_zeroed_picture(decoder->rows(), decoder->cols(), CV_8UC3);
-        vemora::ArrivingRows rows(decoder->rows());
-        if (decoder->decode_into(image, rows))
-            return image;
-    }
-    vemora::DecodedPicture picture = vemora::decode_picture(input);
-    error = picture.error;
-    return picture.image;
 }
 
 int tight_floor(char *argv[])

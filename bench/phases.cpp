@@ -6,6 +6,7 @@
 // conversion some of these overlap; here each is timed on its own. Then it
 // runs the conversion itself once, as the batch program does, for its
 // wall time with the steps overlapping.
+#include "cheapest_decode.h"
 #include "cli/batch_options.h"
 #include "colour/apply_net_to_img.h"
 #include "colour/mosaic_svg.h"
@@ -75,8 +76,9 @@ int main(int argc, char *argv[])
     std::printf("%-14s %7s %7s\n", "step", "wall_s", "cpu_s");
     Stopwatch watch;
 
-    const DecodedPicture picture = decode_picture(image);
-    if (!picture.error.empty()) {
+    DecodedPicture picture;
+    picture.image = decode_as_the_conversion_can(image, picture.error);
+    if (picture.image.empty()) {
         std::fprintf(stderr, "vemora-phases: %s\n", picture.error.c_str());
         return 1;
     }

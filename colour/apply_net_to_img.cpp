@@ -57,17 +57,19 @@ vemoraImageGenerator::vemoraImageGenerator(const cv::Mat &inputImg_, const Net &
     : inputImg(inputImg_)
     , inputImg_bgr(inputImg_)
     , netGeneratorObj(netGeneratorObj_)
+    , colorOutput_(make_zeroed_picture(inputImg_.rows, inputImg_.cols, CV_8UC3))
 {
 }
 
 cv::Mat vemoraImageGenerator::apply_color_to_net(HostWindow &uiObject)
 {
     const LayerTable &table = netGeneratorObj.rect_layer_info;
-    cv::Mat colorOutput = make_zeroed_picture(inputImg_bgr.rows, inputImg_bgr.cols, CV_8UC3);
+    cv::Mat colorOutput = colorOutput_;
     colorOutput.setTo(cv::Scalar(255, 255, 255));
     LayerProgress progress(table, uiObject, percent_layers_done);
     ColourSource source;
     source.arriving = arriving_rows;
+    source.rows_final = rows_final;
     if (!table.empty())
         source.detail = detail_rect(inputImg_bgr, table[0].rect_list.front());
     progress.blocks_taken(0);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -39,6 +40,9 @@ public:
     // Set while inputImg is still being decoded: the blocks are coloured as
     // their rows arrive, and PictureAbandoned ends the work when they never do.
     ArrivingRows *arriving_rows = nullptr;
+    // Told, on a colouring thread, that the first rows rows of the colour
+    // output are final; calls may come from several threads at once.
+    std::function<void(int rows)> rows_final;
 
     // Returns the colour output. Reports the per cent of the layer table
     // coloured, layer by layer, and stops with RunCancelled when the host
@@ -47,8 +51,12 @@ public:
 
     // The colour each block of layers 1 and up got, in table order.
     const std::vector<BlockColour> &block_colours() const { return colours_; }
+    // The picture apply_color_to_net paints and returns; there from the
+    // start, for a reader of its final rows.
+    const cv::Mat &colour_output() const { return colorOutput_; }
 
 private:
+    cv::Mat colorOutput_;
     std::vector<BlockColour> colours_;
 };
 

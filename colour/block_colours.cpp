@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <future>
 #include <mutex>
@@ -83,16 +84,15 @@ std::vector<const RectPair *> blocks_in_order(const LayerTable &table)
     return blocks;
 }
 
-// The order blocks are taken in: table order, or, when the picture is
-// still arriving, the order in which their last rows arrive.
-std::vector<std::size_t> taking_order(const std::vector<const RectPair *> &blocks, bool byLastRow)
+// The order blocks are taken in: the order in which their last rows
+// arrive from a decoder, table order among equals.
+std::vector<std::size_t> taking_order(const std::vector<const RectPair *> &blocks)
 {
     std::vector<std::size_t> order(blocks.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    if (byLastRow)
-        std::stable_sort(order.begin(), order.end(),
-                         [&blocks](std::size_t a, std::size_t b) { return blocks[a]->br.y < blocks[b]->br.y; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&blocks](std::size_t a, std::size_t b) { return blocks[a]->br.y < blocks[b]->br.y; });
     return order;
 }
 
@@ -119,12 +119,62 @@ public:
         copiedTo_ = end;
     }
 
+    // The first row of the detail area not yet copied, or INT_MAX once all are.
+    int first_missing_row()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return detail_.empty() || copiedTo_ >= detail_.y + detail_.height ? INT_MAX : copiedTo_;
+    }
+
 private:
     const cv::Mat &bgr_;
     cv::Mat &colorOutput_;
     const cv::Rect detail_;
     std::mutex mutex_;
     int copiedTo_;
+};
+
+// Which rows of the colour output are final as chunks of blocks are
+// painted, in any order on any thread: the rows above every block not yet
+// painted and above every detail row not yet copied.
+class FinalRows {
+public:
+    FinalRows(const std::vector<const RectPair *> &blocks, const std::vector<std::size_t> &order, std::size_t chunk,
+              int rows)
+        : chunk_(chunk)
+        , done_((order.size() + chunk - 1) / chunk, false)
+        , firstTop_(done_.size() + 1, rows)
+    {
+        // firstTop_[c]: the first row any block of chunk c or later paints.
+        for (std::size_t c = done_.size(); c-- > 0;) {
+            int top = firstTop_[c + 1];
+            for (std::size_t k = c * chunk; k < std::min(order.size(), (c + 1) * chunk); ++k)
+                top = std::min(top, blocks[order[k]]->tl.y);
+            firstTop_[c] = top;
+        }
+    }
+
+    // The rows final once the chunk starting at first is painted, or 0 when
+    // that adds none.
+    int chunk_painted(std::size_t first, DetailCopy &detail)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        done_[first / chunk_] = true;
+        while (painted_ < done_.size() && done_[painted_])
+            ++painted_;
+        const int rows = std::min(firstTop_[painted_], detail.first_missing_row());
+        if (rows <= reported_)
+            return 0;
+        return reported_ = rows;
+    }
+
+private:
+    const std::size_t chunk_;
+    std::mutex mutex_;
+    std::vector<bool> done_;
+    std::vector<int> firstTop_;
+    std::size_t painted_ = 0; // chunks painted from the first on
+    int reported_ = 0;
 };
 
 int last_row_end(const std::vector<const RectPair *> &blocks, const std::size_t *first, const std::size_t *end)
@@ -143,11 +193,12 @@ std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &tab
 {
     ArrivingRows *const arriving = source.arriving;
     const std::vector<const RectPair *> blocks = blocks_in_order(table);
-    const std::vector<std::size_t> order = taking_order(blocks, arriving != nullptr);
+    const std::vector<std::size_t> order = taking_order(blocks);
     std::vector<BlockColour> colours(blocks.size());
     DetailCopy detail(bgr, colorOutput, source.detail);
     // Small chunks keep both threads busy to the end, where the blocks are largest.
     constexpr std::size_t kChunk = 16;
+    FinalRows finalRows(blocks, order, kChunk, colorOutput.rows);
     std::atomic<std::size_t> next{0};
     auto report = [&] {
         if (progress)
@@ -172,6 +223,8 @@ std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &tab
                 colours[i] = painter.choose(bgr, *blocks[i], i);
                 fill_block(colorOutput, *blocks[i], colours[i].color);
             }
+            if (const int rows = finalRows.chunk_painted(first, detail); rows > 0 && source.rows_final)
+                source.rows_final(rows);
             if (reports)
                 report();
         }
@@ -205,6 +258,8 @@ std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &tab
     if (arriving && !arriving->wait_for(bgr.rows, progress ? std::function<void()>(report) : nullptr))
         throw PictureAbandoned{};
     detail.rows_before(bgr.rows);
+    if (source.rows_final)
+        source.rows_final(colorOutput.rows);
     return colours;
 }
 

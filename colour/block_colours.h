@@ -36,11 +36,15 @@ struct ColourSource {
     // works, and the other threads join once the whole picture is there.
     // Null when the picture is complete.
     ArrivingRows *arriving = nullptr;
+    // Told, on a colouring thread, that the first rows rows of colorOutput
+    // will not change again; calls may come from several threads at once.
+    std::function<void(int rows)> rows_final;
 };
 
 // Chooses the colour of every block of layers 1 and up, sampled from the
-// 8-bit BGR picture, and paints it into colorOutput. The result lists the
-// blocks in table order. Blocks never overlap and Random draws from a
+// 8-bit BGR picture, and paints it into colorOutput, taking the blocks in
+// the order of their last rows, so the colour output is finished from the
+// top down. The result lists the blocks in table order. Blocks never overlap and Random draws from a
 // generator seeded per block, so any number of threads gives the same
 // result; with more than one, the blocks are shared out in small chunks.
 // A thread the system refuses leaves the work to the others. While rows

@@ -63,11 +63,14 @@ void convert_decoded(const cv::Mat &image, const ConversionRequest &request, con
     generator.type_color_application = request.color_mode;
     generator.random_seed = request.seed;
     generator.arriving_rows = arrival.rows;
+    // The colour PNG's bands deflate as the blocks over them are painted.
+    GrowingPng colourPng(generator.colour_output());
+    generator.rows_final = [&colourPng](int rows) { colourPng.rows_final(rows); };
     const cv::Mat colorOutput = generator.apply_color_to_net(host);
     host.set_color_progress(100);
-    // The colour PNG encodes on every core, beside the SVG being written:
-    // it is the largest piece of work left once the blocks are coloured.
-    auto encodeColor = [&colorOutput] { return encode_png(colorOutput, every_core()); };
+    // What is left of the colour PNG encodes on every core, beside the SVG
+    // being written.
+    auto encodeColor = [&colourPng] { return colourPng.finish(every_core()); };
     auto colorPng = start_side_thread(encodeColor);
 
     host.step_started(ConversionStep::Writing);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <future>
+#include <optional>
 
 namespace vemora {
 
@@ -199,21 +200,59 @@ Bytes encode_with_opencv(const cv::Mat &img)
 
 } // namespace
 
-std::vector<unsigned char> encode_png(const cv::Mat &img, unsigned threads)
+struct GrowingPng::Bands {
+    explicit Bands(const cv::Mat &picture)
+        : img(picture)
+        , count((picture.rows + kBandRows - 1) / kBandRows)
+        , bands(static_cast<std::size_t>(count))
+    {
+    }
+
+    int end_of(int band) const { return std::min(img.rows, (band + 1) * kBandRows); }
+    void deflate(BandDeflater &deflater, int band)
+    {
+        deflater.deflate_band(img, band * kBandRows, end_of(band), band == count - 1, bands[static_cast<std::size_t>(band)]);
+    }
+
+    const cv::Mat img;
+    const int count;
+    std::vector<Band> bands;
+    std::atomic<int> next{0}; // the first band no thread has taken
+};
+
+GrowingPng::GrowingPng(const cv::Mat &img)
+    : bands_(std::make_unique<Bands>(img))
 {
-    if (img.depth() != CV_8U || (img.channels() != 1 && img.channels() != 3) || img.empty())
-        return encode_with_opencv(img);
-    const int bandCount = (img.rows + kBandRows - 1) / kBandRows;
-    std::vector<Band> bands(static_cast<std::size_t>(bandCount));
-    std::atomic<int> next{0};
-    auto work = [&] {
+}
+
+GrowingPng::~GrowingPng() = default;
+
+void GrowingPng::rows_final(int rows)
+{
+    Bands &b = *bands_;
+    std::optional<BandDeflater> deflater;
+    for (int band = b.next.load(); band < b.count && b.end_of(band) <= rows;) {
+        // Taken by this thread unless another took it first.
+        if (!b.next.compare_exchange_weak(band, band + 1))
+            continue;
+        if (!deflater)
+            deflater.emplace();
+        b.deflate(*deflater, band);
+        band = b.next.load();
+    }
+}
+
+std::vector<unsigned char> GrowingPng::finish(unsigned threads)
+{
+    Bands &b = *bands_;
+    auto work = [&b] {
         BandDeflater deflater;
-        for (int b = next++; b < bandCount; b = next++)
-            deflater.deflate_band(img, b * kBandRows, std::min(img.rows, (b + 1) * kBandRows), b == bandCount - 1,
-                                  bands[static_cast<std::size_t>(b)]);
+        for (int band = b.next++; band < b.count; band = b.next++)
+            b.deflate(deflater, band);
     };
+    const int left = b.count - b.next.load();
     std::vector<std::future<void>> helpers;
-    for (unsigned t = 1; t < threads && t < static_cast<unsigned>(bandCount); ++t) {
+    for (unsigned t = 1; t < threads && t < static_cast<unsigned>(std::max(left, 0)); ++t) {
         auto helper = start_side_thread(work);
         if (!helper)
             break;
@@ -222,14 +261,21 @@ std::vector<unsigned char> encode_png(const cv::Mat &img, unsigned threads)
     try {
         work();
     } catch (...) {
-        next = bandCount;
+        b.next = b.count;
         for (std::future<void> &helper : helpers)
             helper.wait();
         throw;
     }
     for (std::future<void> &helper : helpers)
         helper.get();
-    return assemble(img, bands);
+    return assemble(b.img, b.bands);
+}
+
+std::vector<unsigned char> encode_png(const cv::Mat &img, unsigned threads)
+{
+    if (img.depth() != CV_8U || (img.channels() != 1 && img.channels() != 3) || img.empty())
+        return encode_with_opencv(img);
+    return GrowingPng(img).finish(threads);
 }
 
 } // namespace vemora

@@ -2,6 +2,7 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace vemora {
@@ -15,5 +16,28 @@ namespace vemora {
 // the bands joined into one stream, as pigz does; the pixels are the same
 // for any number of threads. Throws OutputError when the encoder fails.
 std::vector<unsigned char> encode_png(const cv::Mat &img, unsigned threads = 1);
+
+// The same PNG of an 8-bit grey or BGR picture that is still being
+// painted from the top down: each band of rows is deflated as soon as its
+// rows are final, on the thread that says so, and what is left by
+// finish(). The bytes are encode_png's whatever the timing.
+class GrowingPng {
+public:
+    explicit GrowingPng(const cv::Mat &img);
+    ~GrowingPng();
+    GrowingPng(const GrowingPng &) = delete;
+    GrowingPng &operator=(const GrowingPng &) = delete;
+
+    // The first rows rows will not change again. Safe to call from several
+    // threads at once; throws OutputError when the encoder fails.
+    void rows_final(int rows);
+    // Once every rows_final call has returned: deflates the bands left on
+    // up to threads threads and returns the PNG.
+    std::vector<unsigned char> finish(unsigned threads);
+
+private:
+    struct Bands;
+    std::unique_ptr<Bands> bands_;
+};
 
 } // namespace vemora

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 
@@ -143,8 +144,39 @@ TEST(ColourThreads, RowsThatNeverComeEndTheColourStage)
         if (++asked == 3)
             throw Cancelled{};
     };
+    ColourSource source;
+    source.arriving = &stalled;
     EXPECT_THROW(colour_blocks(picture, net.rect_layer_info, ColourMode::Average, 1, output, 2, cancelOnThirdAsk,
-                               {cv::Rect(), &stalled}),
+                               source),
                  Cancelled);
     EXPECT_TRUE(stalled.abandoned());
+}
+
+TEST(ColourThreads, RowsReportedFinalNeverChangeAgain)
+{
+    const cv::Mat picture = vemora::testing::make_photo_like(320, 240, 6);
+    const Net net = small_net(picture.cols, picture.rows);
+    for (bool arrivingRows : {false, true}) {
+        RowsArriving arriving(picture);
+        if (arrivingRows)
+            arriving.start(5);
+        vemoraImageGenerator generator(arrivingRows ? arriving.buffer() : picture, net);
+        generator.type_color_application = ColourMode::MaxColor;
+        generator.colour_threads = 2;
+        generator.arriving_rows = arrivingRows ? &arriving.rows() : nullptr;
+        // What the colour output held when its rows were said to be final.
+        std::mutex mutex;
+        std::vector<std::pair<int, cv::Mat>> snapshots;
+        generator.rows_final = [&](int rows) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            snapshots.emplace_back(rows, generator.colour_output().rowRange(0, rows).clone());
+        };
+        vemora::testing::RecordingHost host;
+        const cv::Mat output = generator.apply_color_to_net(host);
+        ASSERT_GT(snapshots.size(), 3u) << arrivingRows;
+        EXPECT_EQ(snapshots.back().first, picture.rows) << arrivingRows;
+        for (const auto &[rows, snapshot] : snapshots)
+            EXPECT_EQ(cv::norm(snapshot, output.rowRange(0, rows), cv::NORM_INF), 0.0)
+                << rows << " rows, arriving " << arrivingRows;
+    }
 }

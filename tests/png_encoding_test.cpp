@@ -9,8 +9,10 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 using namespace vemora;
 
@@ -101,4 +103,34 @@ TEST(PngEncoding, AMosaicCompressesFarBelowItsRawSize)
 {
     const cv::Mat picture = mosaic_like(900, 900, CV_8UC3);
     EXPECT_LT(encode_png(picture, 2).size(), picture.total() * 3 / 10);
+}
+
+TEST(PngEncoding, APicturePaintedFromTheTopDownEncodesAsTheFinishedOne)
+{
+    for (const PictureCase &c : kPictures) {
+        const cv::Mat picture = c.make();
+        // The canvas starts as noise: a band deflated before its rows are
+        // final would keep some of it.
+        cv::Mat canvas = noise(picture.rows, picture.cols, picture.type());
+        GrowingPng png(canvas);
+        std::atomic<int> final{0};
+        // Two painters take turns over strips of rows and both pass on
+        // what is final, as the colour stage's threads do.
+        auto paint = [&](int parity) {
+            for (int strip = 0, y = 0; y < picture.rows; ++strip, y += 37) {
+                const int end = std::min(picture.rows, y + 37);
+                if (strip % 2 == parity) {
+                    picture.rowRange(y, end).copyTo(canvas.rowRange(y, end));
+                    final = end;
+                }
+                while (final.load() < end)
+                    std::this_thread::yield();
+                png.rows_final(final.load());
+            }
+        };
+        std::thread other(paint, 1);
+        paint(0);
+        other.join();
+        EXPECT_EQ(png.finish(2), encode_png(picture, 1)) << c.name;
+    }
 }

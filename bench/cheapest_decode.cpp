@@ -1,0 +1,19 @@
+#include "cheapest_decode.h"
+
+#include "colour/arriving_rows.h"
+#include "conversion/picture_input.h"
+#include "conversion/row_decoder.h"
+#include "net/large_picture.h"
+
+cv::Mat decode_as_the_conversion_can(const std::string &input, std::string &error)
+{
+    if (const std::unique_ptr<vemora::RowDecoder> decoder = vemora::open_row_decoder(input)) {
+        cv::Mat image = vemora::make_zeroed_picture(decoder->rows(), decoder->cols(), CV_8UC3);
+        vemora::ArrivingRows rows(decoder->rows());
+        if (decoder->decode_into(image, rows))
+            return image;
+    }
+    vemora::DecodedPicture picture = vemora::decode_picture(input);
+    error = picture.error;
+    return picture.image;
+}
