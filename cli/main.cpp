@@ -36,6 +36,21 @@ int convert_all(const BatchOptions &options)
     return report.exit_status();
 }
 
+// The exit handlers of the libraries (Qt, OpenCV's codecs and the hundred
+// libraries those load) hold nothing of ours, and after the pictures'
+// processes have ended they took 40 ms here, a tenth of a one-picture run.
+// What we printed is flushed first. Sanitizer builds end normally, so
+// that the leak check still runs.
+int end_without_exit_handlers(int status)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return status;
+#else
+    std::fflush(nullptr);
+    ::_exit(status);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -61,5 +76,6 @@ int main(int argc, char *argv[])
     case BatchParse::Action::Convert:
         break;
     }
-    return convert_all(parsed.options);
+    const int status = convert_all(parsed.options);
+    return end_without_exit_handlers(status);
 }
