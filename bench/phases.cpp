@@ -2,7 +2,8 @@
 // Runs the conversion's steps one after another on one thread, each with
 // the code the conversion uses, and prints the seconds each took: decode,
 // net, colouring, the net PNG's and the colour PNG's encodes, the SVG, and
-// the commit of the output set, in wall and processor seconds. In the
+// the commit of the output set, in wall and processor seconds (the decode
+// both whole and as the conversion decodes, row by row where it can). In the
 // conversion some of these overlap; here each is timed on its own. Then it
 // runs the conversion itself once, as the batch program does, for its
 // wall time with the steps overlapping.
@@ -38,6 +39,8 @@ public:
         std::printf("%-14s %7.3f %7.3f\n", step, now.wall - last_.wall, now.cpu - last_.cpu);
         last_ = now;
     }
+    // The total counts from here on.
+    void restart_total() { first_ = last_; }
     void total(const char *label) const
     {
         const Times now = read();
@@ -76,6 +79,12 @@ int main(int argc, char *argv[])
     std::printf("%-14s %7s %7s\n", "step", "wall_s", "cpu_s");
     Stopwatch watch;
 
+    // The whole-picture decode, for comparison: what the conversion does
+    // with a picture the row decoder declines.
+    if (decode_picture(image).image.empty())
+        return 1;
+    watch.lap("decode whole");
+    watch.restart_total();
     DecodedPicture picture;
     picture.image = decode_as_the_conversion_can(image, picture.error);
     if (picture.image.empty()) {
