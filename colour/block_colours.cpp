@@ -85,14 +85,17 @@ std::vector<const RectPair *> blocks_in_order(const LayerTable &table)
 }
 
 // The order blocks are taken in: the order in which their last rows
-// arrive from a decoder, table order among equals.
-std::vector<std::size_t> taking_order(const std::vector<const RectPair *> &blocks)
+// arrive from a decoder, table order among equals. Four-byte indices and
+// an in-place sort keep a fine net's list small.
+std::vector<std::uint32_t> taking_order(const std::vector<const RectPair *> &blocks)
 {
-    std::vector<std::size_t> order(blocks.size());
+    std::vector<std::uint32_t> order(blocks.size());
     for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&blocks](std::size_t a, std::size_t b) { return blocks[a]->br.y < blocks[b]->br.y; });
+        order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&blocks](std::uint32_t a, std::uint32_t b) {
+        const int endA = blocks[a]->br.y, endB = blocks[b]->br.y;
+        return endA != endB ? endA < endB : a < b;
+    });
     return order;
 }
 
@@ -139,7 +142,7 @@ private:
 // painted and above every detail row not yet copied.
 class FinalRows {
 public:
-    FinalRows(const std::vector<const RectPair *> &blocks, const std::vector<std::size_t> &order, std::size_t chunk,
+    FinalRows(const std::vector<const RectPair *> &blocks, const std::vector<std::uint32_t> &order, std::size_t chunk,
               int rows)
         : chunk_(chunk)
         , done_((order.size() + chunk - 1) / chunk, false)
@@ -177,10 +180,10 @@ private:
     int reported_ = 0;
 };
 
-int last_row_end(const std::vector<const RectPair *> &blocks, const std::size_t *first, const std::size_t *end)
+int last_row_end(const std::vector<const RectPair *> &blocks, const std::uint32_t *first, const std::uint32_t *end)
 {
     int rows = 0;
-    for (const std::size_t *i = first; i != end; ++i)
+    for (const std::uint32_t *i = first; i != end; ++i)
         rows = std::max(rows, blocks[*i]->br.y);
     return rows;
 }
@@ -193,7 +196,7 @@ std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &tab
 {
     ArrivingRows *const arriving = source.arriving;
     const std::vector<const RectPair *> blocks = blocks_in_order(table);
-    const std::vector<std::size_t> order = taking_order(blocks);
+    const std::vector<std::uint32_t> order = taking_order(blocks);
     std::vector<BlockColour> colours(blocks.size());
     DetailCopy detail(bgr, colorOutput, source.detail);
     // Small chunks keep both threads busy to the end, where the blocks are largest.
