@@ -146,10 +146,14 @@ bool JpegRows::read_rows(cv::Mat &image, ArrivingRows &arriving)
         const int count = std::min<int>(kRowsPerReport, rows_ - first);
         for (int i = 0; i < count; ++i)
             rows[static_cast<std::size_t>(i)] = image.ptr<JSAMPLE>(first + i);
+        // The library may give fewer rows than asked for; report in steps.
         jpeg_read_scanlines(&info_, rows.data(), static_cast<JDIMENSION>(count));
+        const int done = static_cast<int>(info_.output_scanline);
+        if (done / kRowsPerReport == first / kRowsPerReport && done < rows_)
+            continue;
         if (arriving.abandoned())
             return false;
-        arriving.publish(static_cast<int>(info_.output_scanline));
+        arriving.publish(done);
     }
     // What follows the pixels must read as well as it does for the whole-picture decode.
     jpeg_finish_decompress(&info_);
