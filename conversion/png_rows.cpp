@@ -2,7 +2,11 @@
 
 #include <png.h>
 
+#include <sys/stat.h>
+
 #include <csetjmp>
+#include <cstdint>
+#include <cstring>
 
 namespace vemora {
 
@@ -24,6 +28,10 @@ void keep_warning(png_structp png, png_const_charp message)
     }
 }
 
+// Deflate packs at most 1032 bytes into one; a file smaller than that
+// share of its pixel rows is cut off or damaged.
+constexpr std::uint64_t kMostDeflateShrinks = 1032;
+
 class PngRows final : public RowDecoder {
 public:
     explicit PngRows(FileHandle file)
@@ -37,6 +45,7 @@ public:
 
 private:
     bool set_transforms();
+    bool could_hold(std::size_t rowBytes, png_uint_32 rows) const;
     bool read_rows(cv::Mat &image, ArrivingRows &arriving) override;
 
     FileHandle file_;
@@ -71,6 +80,8 @@ bool PngRows::set_transforms()
         return false;
     if (width == 0 || height == 0 || width > PNG_UINT_31_MAX || height > PNG_UINT_31_MAX)
         return false;
+    if (!could_hold(png_get_rowbytes(png_, info_), height))
+        return false;
     if (depth == 16)
         png_set_strip_16(png_);
     png_set_strip_alpha(png_);
@@ -88,6 +99,27 @@ bool PngRows::set_transforms()
     rows_ = static_cast<int>(height);
     cols_ = static_cast<int>(width);
     return true;
+}
+
+// The work of a conversion grows with the pixels a header claims, and the
+// row decoder does it before it reaches the end of the file: a file that
+// ends early or cannot hold its rows is left to the whole-picture decoder,
+// which refuses it before any such work.
+bool PngRows::could_hold(std::size_t rowBytes, png_uint_32 rows) const
+{
+    struct stat info {};
+    if (::fstat(::fileno(file_.get()), &info) != 0)
+        return false;
+    const std::uint64_t filtered = std::uint64_t{rows} * (rowBytes + 1);
+    if (static_cast<std::uint64_t>(info.st_size) < filtered / kMostDeflateShrinks)
+        return false;
+    // The last chunk of a whole PNG, its end marker, is the file's last 12 bytes.
+    static const unsigned char end[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    unsigned char last[12] = {};
+    const long here = std::ftell(file_.get());
+    const bool ends = here >= 0 && std::fseek(file_.get(), -12, SEEK_END) == 0
+                      && std::fread(last, 1, 12, file_.get()) == 12 && std::memcmp(last, end, 12) == 0;
+    return std::fseek(file_.get(), here, SEEK_SET) == 0 && ends;
 }
 
 bool PngRows::read_rows(cv::Mat &image, ArrivingRows &arriving)

@@ -207,13 +207,18 @@ TEST_F(RowDecoderTest, KindsItCannotDecodeExactlyAreLeftToTheWholePictureDecoder
     write_bytes(path_of("turned.jpg"), jpeg_with_orientation(photo, 6));
     write_bytes(path_of("half.jpg"), first_half(encode(photo, ".jpg")));
     write_bytes(path_of("huge.png"), png_header_only(60000, 60000));
+    // Within the pixel ceiling, but far too small for its pixels, or cut off.
+    write_bytes(path_of("claims.png"), png_header_only(20000, 20000));
+    write_png_kind(path_of("whole.png"), {"rgb8", 8, PNG_COLOR_TYPE_RGB}, 200, 150);
+    write_bytes(path_of("cut.png"), first_half(read_bytes(path_of("whole.png"))));
     write_bytes(path_of("photo.bmp"), encode(photo, ".bmp"));
     write_bytes(path_of("empty.png"), {});
     std::filesystem::create_directory(path_of("folder.png"));
     for (const char *name :
-         {"interlaced.png", "exif.png", "turned.jpg", "half.jpg", "huge.png", "photo.bmp", "empty.png", "folder.png",
-          "missing.png"})
+         {"interlaced.png", "exif.png", "turned.jpg", "half.jpg", "huge.png", "claims.png", "cut.png", "photo.bmp",
+          "empty.png", "folder.png", "missing.png"})
         EXPECT_EQ(open_row_decoder(path_of(name)), nullptr) << name;
+    EXPECT_NE(open_row_decoder(path_of("whole.png")), nullptr);
 }
 
 TEST_F(RowDecoderTest, AFileBrokenMidWayIsGivenUpAndConvertsAsItAlwaysDid)
