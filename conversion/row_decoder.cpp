@@ -4,7 +4,9 @@
 #include "conversion/pixel_ceiling.h"
 #include "conversion/row_decoder_formats.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,12 +16,21 @@ namespace vemora {
 
 namespace {
 
+// Opened without waiting: a FIFO or a device under a picture's name must
+// not hold the conversion (the whole-picture decoder then refuses it).
 FileHandle open_regular_file(const std::string &path)
 {
-    FileHandle file(std::fopen(path.c_str(), "rb"));
-    struct stat info {};
-    if (!file || ::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    FileHandle file(::fdopen(fd, "rb"));
+    if (!file)
+        ::close(fd);
     return file;
 }
 

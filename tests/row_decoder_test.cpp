@@ -18,6 +18,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -214,9 +216,10 @@ TEST_F(RowDecoderTest, KindsItCannotDecodeExactlyAreLeftToTheWholePictureDecoder
     write_bytes(path_of("photo.bmp"), encode(photo, ".bmp"));
     write_bytes(path_of("empty.png"), {});
     std::filesystem::create_directory(path_of("folder.png"));
+    ASSERT_EQ(::mkfifo(path_of("fifo.png").c_str(), 0600), 0); // opened, it would wait for a writer
     for (const char *name :
          {"interlaced.png", "exif.png", "turned.jpg", "half.jpg", "huge.png", "claims.png", "cut.png", "photo.bmp",
-          "empty.png", "folder.png", "missing.png"})
+          "empty.png", "folder.png", "fifo.png", "missing.png"})
         EXPECT_EQ(open_row_decoder(path_of(name)), nullptr) << name;
     EXPECT_NE(open_row_decoder(path_of("whole.png")), nullptr);
 }
