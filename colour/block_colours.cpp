@@ -180,14 +180,6 @@ private:
     int reported_ = 0;
 };
 
-int last_row_end(const std::vector<const RectPair *> &blocks, const std::uint32_t *first, const std::uint32_t *end)
-{
-    int rows = 0;
-    for (const std::uint32_t *i = first; i != end; ++i)
-        rows = std::max(rows, blocks[*i]->br.y);
-    return rows;
-}
-
 } // namespace
 
 std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &table, ColourMode mode,
@@ -207,9 +199,9 @@ std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &tab
         if (progress)
             progress(std::min(next.load(), blocks.size()));
     };
-    // The rows of a chunk's blocks, and of the detail area above their ends.
-    auto rows_for = [&](std::size_t first, std::size_t end, bool reports) {
-        const int rows = std::min(last_row_end(blocks, &order[first], &order[0] + end), bgr.rows);
+    // Waits for the first rows rows of the picture and copies the detail
+    // area's rows among them; false when they will never come.
+    auto rows_ready = [&](int rows, bool reports) {
         if (arriving && !arriving->wait_for(rows, reports ? std::function<void()>(report) : nullptr))
             return false;
         detail.rows_before(rows);
@@ -219,15 +211,18 @@ std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &tab
         BlockPainter painter(mode, seed);
         for (std::size_t first = next.fetch_add(kChunk); first < blocks.size(); first = next.fetch_add(kChunk)) {
             const std::size_t end = std::min(first + kChunk, blocks.size());
-            if (!rows_for(first, end, reports))
+            // In taking order the chunk's last block ends lowest.
+            if (!rows_ready(std::min(blocks[order[end - 1]]->br.y, bgr.rows), reports))
                 throw PictureAbandoned{};
             for (std::size_t k = first; k < end; ++k) {
                 const std::size_t i = order[k];
                 colours[i] = painter.choose(bgr, *blocks[i], i);
                 fill_block(colorOutput, *blocks[i], colours[i].color);
             }
-            if (const int rows = finalRows.chunk_painted(first, detail); rows > 0 && source.rows_final)
-                source.rows_final(rows);
+            if (source.rows_final) {
+                if (const int rows = finalRows.chunk_painted(first, detail); rows > 0)
+                    source.rows_final(rows);
+            }
             if (reports)
                 report();
         }
@@ -258,9 +253,8 @@ std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &tab
     for (std::future<void> &helper : helpers)
         helper.get(); // passes on what a helper threw
     // Rows of the detail area below the last block.
-    if (arriving && !arriving->wait_for(bgr.rows, progress ? std::function<void()>(report) : nullptr))
+    if (!rows_ready(bgr.rows, true))
         throw PictureAbandoned{};
-    detail.rows_before(bgr.rows);
     if (source.rows_final)
         source.rows_final(colorOutput.rows);
     return colours;

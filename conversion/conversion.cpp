@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <new>
+#include <string>
 #include <thread>
 
 namespace vemora {
@@ -102,14 +104,15 @@ ConversionOutcome with_output_paths(ConversionOutcome outcome, const OutputPaths
     return outcome;
 }
 
-// The checks the whole-picture path makes once the picture is decoded,
-// made from the header instead.
-bool passes_checks_from_header(const ConversionRequest &request, const OutputPaths &paths, ImageSize size,
-                               ConversionOutcome &outcome)
+// Why a picture of this size cannot be converted with these parameters
+// into these outputs; empty when it can.
+std::string refusal(const ConversionRequest &request, const OutputPaths &paths, ImageSize size,
+                    const NetParameters &params)
 {
-    outcome.net = net_parameters_for(request, size);
-    return validate_net_parameters(size, outcome.net).empty()
-           && output_names_problem(targets_of(paths, request.fixed_copy_path)).empty();
+    std::string problem = validate_net_parameters(size, params);
+    if (problem.empty())
+        problem = output_names_problem(targets_of(paths, request.fixed_copy_path));
+    return problem;
 }
 
 // Converts the picture while it is decoded on a side thread: the net is
@@ -126,8 +129,11 @@ bool convert_while_decoding(const ConversionRequest &request, const OutputPaths 
     const std::unique_ptr<RowDecoder> decoder = open_row_decoder(request.image_path);
     if (!decoder)
         return false;
+    // The checks the whole-picture path makes once the picture is decoded,
+    // made from the header instead.
     const ImageSize size{decoder->rows(), decoder->cols()};
-    if (!passes_checks_from_header(request, paths, size, outcome))
+    outcome.net = net_parameters_for(request, size);
+    if (!refusal(request, paths, size, outcome.net).empty())
         return false;
 
     cv::Mat image = make_zeroed_picture(size.height, size.width, CV_8UC3);
@@ -135,12 +141,8 @@ bool convert_while_decoding(const ConversionRequest &request, const OutputPaths 
     auto decoding = start_side_thread([&] { return decoder->decode_into(image, rows); });
     if (!decoding)
         return false;
-    std::optional<bool> decoded;
-    auto verdict = [&] {
-        if (!decoded)
-            decoded = decoding->get();
-        return *decoded;
-    };
+    const std::shared_future<bool> decoded = decoding->share();
+    auto verdict = [&decoded] { return decoded.get(); };
     try {
         convert_decoded(image, request, paths, outcome, host, {&rows, verdict});
     } catch (const PictureAbandoned &) {
@@ -198,9 +200,7 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
             if (!choice.warning.empty())
                 outcome.warnings.push_back(std::move(choice.warning));
         }
-        outcome.error = validate_net_parameters(size, outcome.net);
-        if (outcome.error.empty())
-            outcome.error = output_names_problem(targets_of(paths, request.fixed_copy_path));
+        outcome.error = refusal(request, paths, size, outcome.net);
         if (!outcome.error.empty())
             return outcome;
         stop_if_cancelled(host);

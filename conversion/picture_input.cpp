@@ -1,5 +1,6 @@
 #include "conversion/picture_input.h"
 
+#include "conversion/file_handle.h"
 #include "conversion/picture_jpeg_check.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -40,11 +41,6 @@ std::string file_problem(const std::string &path)
         return quoted(path) + " is not a regular file.";
     return {};
 }
-
-struct CloseFile {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, CloseFile>;
 
 bool starts_like_jpeg(std::FILE *file)
 {
@@ -102,7 +98,7 @@ DecodedPicture decode_file(const std::string &path)
 {
     if (std::string problem = file_problem(path); !problem.empty())
         return {{}, problem};
-    const File file(std::fopen(path.c_str(), "rb"));
+    const FileHandle file(std::fopen(path.c_str(), "rb"));
     struct stat info {};
     if (!file || ::fstat(::fileno(file.get()), &info) != 0)
         return {{}, cannot_open(path)};
@@ -119,7 +115,7 @@ DecodedPicture decode_in_memory(const std::vector<unsigned char> &bytes, const s
     if (bytes.empty())
         return {{}, "The file " + quoted(path) + " is empty."};
     // Read-only, so the cast leaves the bytes as they are.
-    const File file(::fmemopen(const_cast<unsigned char *>(bytes.data()), bytes.size(), "rb"));
+    const FileHandle file(::fmemopen(const_cast<unsigned char *>(bytes.data()), bytes.size(), "rb"));
     if (!file)
         return {{}, "There is not enough memory to read the picture " + quoted(path) + "."};
     if (std::string problem = jpeg_problem(file.get(), path); !problem.empty())

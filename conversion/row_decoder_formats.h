@@ -1,16 +1,11 @@
 #pragma once
 
+#include "conversion/file_handle.h"
 #include "conversion/row_decoder.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace vemora {
-
-struct CloseFile {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, CloseFile>;
 
 // The format decoders behind open_row_decoder. Each is handed the opened
 // file at its start and declines (null) what it does not decode exactly.

@@ -33,10 +33,10 @@ FILE *open_file(const char *function, const char *path, const char *mode)
     return next<OpenFile>(function)(path, mode);
 }
 
-int open_descriptor(const char *function, const char *path, int flags, mode_t mode)
+int open_descriptor(const char *path, int flags, mode_t mode)
 {
     crash_on_the_name(path);
-    return next<OpenDescriptor>(function)(path, flags, mode);
+    return next<OpenDescriptor>("open")(path, flags, mode);
 }
 
 // The mode argument is there only when the flags create a file.
@@ -56,14 +56,8 @@ extern "C" int open(const char *path, int flags, ...)
     va_start(arguments, flags);
     const mode_t mode = mode_of(flags, arguments);
     va_end(arguments);
-    return open_descriptor("open", path, flags, mode);
+    return open_descriptor(path, flags, mode);
 }
 
-extern "C" int open64(const char *path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = mode_of(flags, arguments);
-    va_end(arguments);
-    return open_descriptor("open64", path, flags, mode);
-}
+// The same function under its large-file name, which is the same call here.
+extern "C" int open64(const char *path, int flags, ...) __attribute__((alias("open")));
