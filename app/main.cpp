@@ -1,5 +1,5 @@
-#include "app/window_entry.h"
-#include "conversion/pixel_ceiling.h"
+#include "window/window_entry.h"
+#include "input/pixel_ceiling.h"
 
 int main(int argc, char *argv[])
 {

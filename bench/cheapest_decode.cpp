@@ -1,9 +1,9 @@
 #include "cheapest_decode.h"
 
-#include "colour/arriving_rows.h"
-#include "conversion/picture_input.h"
-#include "conversion/row_decoder.h"
-#include "net/large_picture.h"
+#include "util/arriving_rows.h"
+#include "input/picture_input.h"
+#include "input/row_decoder.h"
+#include "util/large_picture.h"
 
 cv::Mat decode_as_the_conversion_can(const std::string &input, std::string &error)
 {

@@ -17,9 +17,9 @@
 //     and the SVG's bytes, on one thread, straight into plain files. Prints
 //     the seconds the read-back took, for the benchmark to take off the
 //     process's wall time.
-#include "conversion/output_set.h"
-#include "conversion/picture_input.h"
-#include "conversion/png_encoding.h"
+#include "output/output_set.h"
+#include "input/picture_input.h"
+#include "output/png_encoding.h"
 #include "cheapest_decode.h"
 
 #include <opencv2/core.hpp>

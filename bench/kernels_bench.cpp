@@ -1,6 +1,6 @@
 // Micro-benchmarks of the net and colour kernels, on a photo-like picture.
 #include "colour/colour_list.h"
-#include "net/host_window.h"
+#include "util/host_window.h"
 #include "net/net_generator.h"
 #include "support/picture_factory.h"
 

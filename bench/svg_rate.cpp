@@ -5,10 +5,10 @@
 // conversion's rectangles and colour texts of realistic length.
 #include "cli/batch_options.h"
 #include "colour/apply_net_to_img.h"
-#include "colour/mosaic_svg.h"
-#include "conversion/output_set.h"
-#include "conversion/picture_input.h"
-#include "net/host_window.h"
+#include "output/mosaic_svg.h"
+#include "output/output_set.h"
+#include "input/picture_input.h"
+#include "util/host_window.h"
 #include "net/net_generator.h"
 #include "net/net_parameters.h"
 

@@ -1,7 +1,7 @@
 // The mosaic SVG writer beside Qt's general XML writer, writing the same
 // rectangles (a detail area's worth of 1 x 1 pixels with varied colours)
 // into memory, so the numbers are the writers' own cost.
-#include "colour/mosaic_svg.h"
+#include "output/mosaic_svg.h"
 
 #include <QBuffer>
 #include <QXmlStreamWriter>

@@ -1,4 +1,4 @@
-#include "cli/automatic_centre.h"
+#include "automatic_centre.h"
 
 #include "subject/centre_suggestion.h"
 #include "subject/reason_text.h"

@@ -1,8 +1,8 @@
 #include "cli/batch_options.h"
 
-#include "cli/automatic_centre.h"
+#include "automatic_centre.h"
 
-#include "cli/argument_bytes.h"
+#include "argument_bytes.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>

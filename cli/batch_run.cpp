@@ -1,7 +1,7 @@
-#include "cli/batch_run.h"
+#include "batch_run.h"
 
 #include "cli/output_claims.h"
-#include "cli/picture_process.h"
+#include "picture_process.h"
 #include "cli/terminal_progress.h"
 
 #include <poll.h>

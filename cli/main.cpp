@@ -1,8 +1,8 @@
 #include "cli/batch_options.h"
 #include "cli/batch_report.h"
-#include "cli/batch_run.h"
+#include "batch_run.h"
 #include "cli/terminal_progress.h"
-#include "conversion/picture_input.h"
+#include "input/picture_input.h"
 
 #include <QCoreApplication>
 

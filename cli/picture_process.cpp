@@ -1,4 +1,4 @@
-#include "cli/picture_process.h"
+#include "picture_process.h"
 
 #include <fcntl.h>
 #include <sys/prctl.h>

@@ -1,8 +1,8 @@
 #include "colour/apply_net_to_img.h"
 
 #include "colour/detail_area.h"
-#include "net/host_window.h"
-#include "net/large_picture.h"
+#include "util/host_window.h"
+#include "util/large_picture.h"
 #include "net/net_generator.h"
 
 #include <random>

@@ -1,6 +1,6 @@
 #include "colour/block_colours.h"
 
-#include "colour/side_thread.h"
+#include "util/side_thread.h"
 
 #include <algorithm>
 #include <atomic>

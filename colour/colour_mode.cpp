@@ -1,6 +1,6 @@
 #include "colour/colour_mode.h"
 
-#include "net/text_match.h"
+#include "util/text_match.h"
 
 namespace vemora {
 

@@ -1,14 +1,14 @@
 #include "conversion/conversion.h"
 
 #include "colour/apply_net_to_img.h"
-#include "colour/mosaic_svg.h"
-#include "colour/side_thread.h"
-#include "conversion/output_set.h"
-#include "conversion/picture_input.h"
-#include "conversion/png_encoding.h"
-#include "conversion/row_decoder.h"
-#include "net/large_picture.h"
-#include "net/host_window.h"
+#include "output/mosaic_svg.h"
+#include "util/side_thread.h"
+#include "output/output_set.h"
+#include "input/picture_input.h"
+#include "output/png_encoding.h"
+#include "input/row_decoder.h"
+#include "util/large_picture.h"
+#include "util/host_window.h"
 #include "net/net_generator.h"
 
 #include <opencv2/core.hpp>

@@ -1,6 +1,6 @@
 #include "net/growth_type.h"
 
-#include "net/text_match.h"
+#include "util/text_match.h"
 
 namespace vemora {
 

@@ -1,7 +1,7 @@
 #include "net/net_generator.h"
 
-#include "net/host_window.h"
-#include "net/large_picture.h"
+#include "util/host_window.h"
+#include "util/large_picture.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,7 +1,7 @@
 #include "net/net_parameters.h"
 
 #include "net/net_generator.h"
-#include "net/number_text.h"
+#include "util/number_text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 
 #include "picker/press_router.h"
 #include "picker/window_placement.h"
-#include "conversion/picture_input.h"
+#include "input/picture_input.h"
 
 #include <QImage>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "subject/centre_suggestion.h"
 
 #include "subject/face_finder.h"
-#include "subject/salient_region.h"
+#include "salient_region.h"
 
 #include "net/net_parameters.h"
 

@@ -1,4 +1,4 @@
-#include "subject/salient_region.h"
+#include "salient_region.h"
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/saliency.hpp>

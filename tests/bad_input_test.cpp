@@ -2,7 +2,7 @@
 // clear message and leaves an earlier output of the same name byte for byte
 // as it was, or is converted as an ordinary colour picture.
 #include "conversion/conversion.h"
-#include "conversion/picture_input.h"
+#include "input/picture_input.h"
 #include "support/crafted_files.h"
 #include "support/picture_factory.h"
 #include "support/recording_host.h"

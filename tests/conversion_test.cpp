@@ -1,7 +1,7 @@
 // The one conversion function end to end: what it writes, and that a refused
 // picture or parameter set writes nothing and leaves earlier outputs alone.
 #include "conversion/conversion.h"
-#include "conversion/picture_input.h"
+#include "input/picture_input.h"
 #include "support/picture_factory.h"
 #include "support/recording_host.h"
 

@@ -1,6 +1,6 @@
 // Pictures just above the pixel ceiling, in every format OpenCV reads, are
 // refused from their headers alone, before any pixel is decoded.
-#include "conversion/picture_input.h"
+#include "input/picture_input.h"
 #include "support/crafted_files.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Files far larger than any picture they could hold are refused after
 // reading little more than their beginning: nothing reads them whole.
-#include "conversion/picture_input.h"
+#include "input/picture_input.h"
 #include "support/crafted_files.h"
 #include "support/picture_factory.h"
 

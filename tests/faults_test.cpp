@@ -1,6 +1,6 @@
 // Output that fails in the middle of a run: reported, never passed over,
 // and no temporary files left behind.
-#include "colour/side_thread.h"
+#include "util/side_thread.h"
 #include "conversion/conversion.h"
 #include "support/crafted_files.h"
 #include "support/picture_factory.h"

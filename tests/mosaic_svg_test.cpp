@@ -1,7 +1,7 @@
 // The mosaic SVG document: its structure, the rect texts and the order of
 // the detail-area pixels.
 #include "colour/apply_net_to_img.h"
-#include "colour/mosaic_svg.h"
+#include "output/mosaic_svg.h"
 #include "net/net_generator.h"
 #include "support/colour_run.h"
 #include "support/recording_host.h"

@@ -1,6 +1,6 @@
 // Reading the form's texts, the growth rules, file stems, and the checks that
 // keep a net within the limits its construction relies on.
-#include "conversion/picture_input.h"
+#include "input/picture_input.h"
 #include "net/net_parameters.h"
 
 #include <gtest/gtest.h>

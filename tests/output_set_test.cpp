@@ -1,6 +1,6 @@
 // A picture's outputs are committed as a set: until every one is written
 // the earlier set stays byte for byte, and nothing extra is left behind.
-#include "conversion/output_set.h"
+#include "output/output_set.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 // The output PNG encoder writes its own stream, deflated in bands on
 // several threads; any PNG decoder must read back the very pixels.
-#include "colour/side_thread.h"
-#include "conversion/png_encoding.h"
+#include "util/side_thread.h"
+#include "output/png_encoding.h"
 #include "support/picture_factory.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // pixels for every kind of PNG and JPEG it takes, decline every kind it
 // cannot decode so, and give up cleanly on a file that breaks mid-way.
 #include "conversion/conversion.h"
-#include "conversion/picture_input.h"
-#include "conversion/row_decoder.h"
+#include "input/picture_input.h"
+#include "input/row_decoder.h"
 #include "support/crafted_files.h"
 #include "support/picture_factory.h"
 #include "support/recording_host.h"

@@ -1,7 +1,7 @@
 // Runs the window program's entry with the given command line; once the
 // window is up, prints what its image field holds and closes the window.
-#include "app/main_window.h"
-#include "app/window_entry.h"
+#include "window/main_window.h"
+#include "window/window_entry.h"
 
 #include <QApplication>
 #include <QTimer>

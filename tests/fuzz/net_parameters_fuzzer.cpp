@@ -1,6 +1,6 @@
 // Any parameter set the form or the command line can express: refused with a
 // message, or built into a net that keeps its invariants.
-#include "net/host_window.h"
+#include "util/host_window.h"
 #include "net/net_generator.h"
 #include "net/net_parameters.h"
 #include "support/net_invariants.h"

@@ -3,9 +3,9 @@
 // row decoder, where it takes the file, must agree with the whole-picture
 // decoder: the same pixels, or a failure where that one fails.
 #include "colour/apply_net_to_img.h"
-#include "conversion/picture_input.h"
-#include "conversion/row_decoder.h"
-#include "net/host_window.h"
+#include "input/picture_input.h"
+#include "input/row_decoder.h"
+#include "util/host_window.h"
 #include "net/net_generator.h"
 #include "net/net_parameters.h"
 

@@ -1,7 +1,7 @@
 // The Auto button: fills the centre fields with the centre the batch
 // program's --center auto finds, off the window's thread, and says why on
 // the status line in either language.
-#include "app/net_preview.h"
+#include "preview/net_preview.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // it is written, a run started meanwhile waits for the cancelled one's last
 // step, closing the window cancels, and the result windows open after the
 // run without holding the window.
-#include "app/result_windows.h"
-#include "app/window_entry.h"
+#include "window/result_windows.h"
+#include "window/window_entry.h"
 #include "support/picture_factory.h"
 #include "window_test_support.h"
 

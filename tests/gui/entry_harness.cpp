@@ -3,8 +3,8 @@
 // code 3, "close-during-run" starts a conversion of a large picture it draws
 // and closes the window once the net is being built. Before that it prints
 // what the window shows, for the test to read.
-#include "app/main_window.h"
-#include "app/window_entry.h"
+#include "window/main_window.h"
+#include "window/window_entry.h"
 #include "support/picture_factory.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The caption switch: both caption sets over the whole table, the help
 // texts, the side tabs and the preview, which mouse buttons switch, and
 // that nothing but captions changes.
-#include "app/net_preview.h"
+#include "preview/net_preview.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>

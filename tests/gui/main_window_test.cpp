@@ -1,7 +1,7 @@
 // The main window as it starts: the form contract, the settings in line
 // with the checked radios, the container on a screen that holds it (run on
 // a 1920 x 1200 virtual display), and the radio handlers.
-#include "app/window_entry.h"
+#include "window/window_entry.h"
 #include "window_test_support.h"
 
 #include <QBuffer>

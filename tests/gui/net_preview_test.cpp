@@ -1,9 +1,9 @@
 // The live net preview: it follows every parameter, maps presses onto the
 // full picture, shows refusals and typed-versus-used values, colours the
 // blocks by mode, and loads pictures scaled for the screen.
-#include "app/net_preview.h"
-#include "app/net_preview_sketch.h"
-#include "conversion/picture_input.h"
+#include "preview/net_preview.h"
+#include "preview/net_preview_sketch.h"
+#include "input/picture_input.h"
 #include "support/picture_factory.h"
 
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 // every field and radio reaches the preview as Convert would read it; a
 // press on the preview writes the centre; a picture named earlier but
 // loaded later is not shown.
-#include "app/net_preview.h"
+#include "preview/net_preview.h"
 #include "support/picture_factory.h"
 #include "window_test_support.h"
 

@@ -3,7 +3,7 @@
 // drawing real frames. Where the screen holds the window at 1100 x 1080
 // with its frame, it is exactly that; elsewhere it lies wholly on the
 // screen, title bar included, with the run's controls in view.
-#include "app/window_entry.h"
+#include "window/window_entry.h"
 #include "picker/otherClass.h"
 #include "picker/window_placement.h"
 #include "window_test_support.h"

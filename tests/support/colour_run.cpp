@@ -1,8 +1,8 @@
 #include "support/colour_run.h"
 
 #include "colour/apply_net_to_img.h"
-#include "colour/mosaic_svg.h"
-#include "conversion/png_encoding.h"
+#include "output/mosaic_svg.h"
+#include "output/png_encoding.h"
 #include "net/net_generator.h"
 #include "support/recording_host.h"
 

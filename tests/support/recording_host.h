@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/host_window.h"
+#include "util/host_window.h"
 
 #include <utility>
 #include <vector>

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "util/host_window.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// Per cent of the rings built, for the net bar.
+int net_percent(int rings_done, int rings_total);
+
+// Where a run's progress goes, called on the window's thread.
+struct RunReceiver {
+    std::function<void(int percent)> net_percent;
+    std::function<void(int percent)> colour_percent;
+};
+
+// The host the core calls on the worker thread. Each new per cent goes to
+// the receiver on the context object's thread by a queued call, and cancel
+// is a flag the window sets. Once cancelled, reports still queued are
+// dropped on arrival, so a cancelled run never moves the bars again.
+// The context must outlive the run: the window waits for its runs to end
+// before it goes.
+class ForwardingHost : public vemora::HostWindow, public std::enable_shared_from_this<ForwardingHost> {
+public:
+    ForwardingHost(QObject &context, RunReceiver receiver);
+
+    void set_net_progress(int rings_done, int rings_total) override;
+    void set_color_progress(int percent) override;
+    bool cancel_requested() const override;
+    // Called on the context's thread.
+    void cancel();
+
+private:
+    using Sink = std::function<void(int)> RunReceiver::*;
+    void forward(std::atomic<int> &last, int percent, Sink sink);
+
+    QObject &context;
+    const RunReceiver receiver;
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> lastNet{-1};
+    std::atomic<int> lastColour{-1};
+};

@@ -1,0 +1,78 @@
+#include "run/run_status.h"
+
+#include "conversion/conversion.h"
+
+#include <QFileInfo>
+
+namespace vemora::gui {
+
+RunStatus plain_status(RunStatus::Kind kind)
+{
+    RunStatus status;
+    status.kind = kind;
+    return status;
+}
+
+RunStatus written_status(const ConversionOutcome &outcome, const QString &fixedCopy)
+{
+    RunStatus status = plain_status(RunStatus::Kind::Written);
+    status.folder = QFileInfo(QString::fromStdString(outcome.net_path)).absolutePath();
+    for (const std::string &path : {outcome.net_path, outcome.color_path, outcome.svg_path})
+        status.files << QFileInfo(QString::fromStdString(path)).fileName();
+    status.fixed_copy = fixedCopy;
+    return status;
+}
+
+RunStatus refused_status(const QString &reason)
+{
+    RunStatus status = plain_status(RunStatus::Kind::Refused);
+    status.reason = reason;
+    return status;
+}
+
+RunStatus centre_status(int x, int y, const QString &why, const QString &why_german)
+{
+    RunStatus status = plain_status(RunStatus::Kind::CentreFound);
+    status.centre = QString("%1,%2").arg(x).arg(y);
+    status.why = why;
+    status.why_german = why_german;
+    return status;
+}
+
+namespace {
+
+QString written_text(const RunStatus &status, bool german)
+{
+    const QString files = status.files.join(", ");
+    if (status.fixed_copy.isEmpty())
+        return QString(german ? "Gespeichert in %1: %2" : "Written to %1: %2").arg(status.folder, files);
+    return QString(german ? "Gespeichert in %1: %2 und die Kopie %3" : "Written to %1: %2 and the copy %3")
+        .arg(status.folder, files, status.fixed_copy);
+}
+
+} // namespace
+
+QString status_text(const RunStatus &status, bool german)
+{
+    switch (status.kind) {
+    case RunStatus::Kind::Idle:
+        return {};
+    case RunStatus::Kind::Running:
+        return german ? QString::fromUtf8("Wird umgewandelt …") : QString::fromUtf8("Converting …");
+    case RunStatus::Kind::Written:
+        return written_text(status, german);
+    case RunStatus::Kind::Cancelled:
+        return german ? "Umwandlung abgebrochen; nichts wurde gespeichert."
+                      : "Conversion cancelled; nothing was written.";
+    case RunStatus::Kind::Refused:
+        return QString(german ? "Nicht umgewandelt: %1" : "Not converted: %1").arg(status.reason);
+    case RunStatus::Kind::Finding:
+        return german ? QString::fromUtf8("Mittelpunkt wird gesucht …") : QString::fromUtf8("Finding the centre …");
+    case RunStatus::Kind::CentreFound:
+        return german ? QString::fromUtf8("Mittelpunkt %1 (%2)").arg(status.centre, status.why_german)
+                      : QString("Centre %1 (%2)").arg(status.centre, status.why);
+    }
+    return {};
+}
+
+} // namespace vemora::gui

@@ -1,0 +1,203 @@
+#include "window/main_window.h"
+#include "window/result_windows.h"
+#include "run/run_host.h"
+#include "conversion/conversion.h"
+#include "net/net_parameters.h"
+#include "ui_dashboard.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char *const kFixedCopy = "Output/Output_color.png";
+
+std::string text_of(const QTextEdit *field)
+{
+    return field->toPlainText().toStdString();
+}
+
+// A number field as it counts: blanks and line breaks around the number
+// are not part of it, and a field of blanks alone is empty.
+std::string number_in(const QTextEdit *field)
+{
+    return field->toPlainText().trimmed().toStdString();
+}
+
+} // namespace
+
+bool MyMainWindow::validate_inputs()
+{
+    const std::string image = text_of(ui->textEdit_select_img);
+    const std::string x = number_in(ui->textEdit_select_center_x);
+    const std::string y = number_in(ui->textEdit_select_center_y);
+    const std::string detail = number_in(ui->textEdit_sq_size);
+    const std::string increment = number_in(ui->textEdit_pixel_incrementor);
+    const std::string firstRow = number_in(ui->textEdit_resol_first_row);
+
+    // The first failing check names the problem; the order is part of the
+    // contract, and the optional first row comes after the eight others.
+    const std::vector<std::pair<bool, const char *>> checks{
+        {image.empty(), "Please select image to proceed..!"},
+        {!QFileInfo::exists(QString::fromStdString(image)), "Path of input image does not exists!"},
+        {y.empty() || x.empty(), "Please select the center of detailed area..!"},
+        {!vemora::is_all_digits(x) || !vemora::is_all_digits(y),
+         "Please provide numeric input in center x and center y..!"},
+        {detail.empty(), "Please provide input the detail area sq size..!"},
+        {!vemora::is_all_digits(detail), "Please provide numeric input in detail area sq size..!"},
+        {increment.empty(), "Please input the Pixel Incrementor..!"},
+        {!vemora::is_decimal_number(increment), "Please provide numeric input in Pixel Incrementor..!"},
+        {!firstRow.empty() && !vemora::is_all_digits(firstRow),
+         "Please provide numeric input in resolution of the first row..!"},
+    };
+    for (const auto &[fails, message] : checks) {
+        if (fails) {
+            refuse(message);
+            return false;
+        }
+    }
+    return true;
+}
+
+vemora::NetParameters MyMainWindow::net_parameters_from_form() const
+{
+    auto whole_number = [](const QTextEdit *field) { return vemora::parse_all_digits(number_in(field)).value_or(0); };
+    vemora::NetParameters net;
+    net.center = {whole_number(ui->textEdit_select_center_x), whole_number(ui->textEdit_select_center_y)};
+    net.det_area_size = whole_number(ui->textEdit_sq_size);
+    net.increment = vemora::parse_decimal_number(number_in(ui->textEdit_pixel_incrementor));
+    net.first_row = vemora::first_row_from_text(number_in(ui->textEdit_resol_first_row));
+    net.growth_type = vemora::growth_type_from_text(growth_type.toStdString()).value_or(vemora::GrowthType::Exponential);
+    net.layer_to_put = layer_to_put;
+    return net;
+}
+
+vemora::ColourMode MyMainWindow::colour_mode() const
+{
+    return vemora::colour_mode_from_text(color_selection_type.toStdString()).value_or(vemora::ColourMode::MaxColor);
+}
+
+vemora::ConversionRequest MyMainWindow::request_from_form()
+{
+    vemora::ConversionRequest request;
+    request.net = net_parameters_from_form();
+    center = request.net.center;
+    det_area_size = request.net.det_area_size;
+    pixel_size_incrementor = request.net.increment;
+    if (request.net.first_row)
+        first_layer_resolution = *request.net.first_row;
+
+    request.image_path = imgPath.toStdString();
+    request.output_dir = output_dir.toStdString();
+    request.color_mode = colour_mode();
+    request.fixed_copy_path = kFixedCopy;
+    request.keep_pictures = show_result();
+    return request;
+}
+
+std::vector<QWidget *> MyMainWindow::run_changing_controls() const
+{
+    return {ui->btn_convert, ui->btn_browse, ui->btn_browse_output, ui->btn_select_center, ui->btn_auto_center,
+            ui->radio_most_frequent, ui->radio_random, ui->radio_average, ui->radio_growth_linear,
+            ui->radio_growth_exponential, ui->checkBox_show_result, ui->textEdit_select_img,
+            ui->textEdit_select_center_x, ui->textEdit_select_center_y, ui->textEdit_sq_size,
+            ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row};
+}
+
+void MyMainWindow::start_conversion()
+{
+    if (converting || !validate_inputs())
+        return;
+    QDir().mkdir("Output");
+    begin_run(request_from_form());
+}
+
+void MyMainWindow::begin_run(const vemora::ConversionRequest &request)
+{
+    runGuard.emplace(converting, run_changing_controls());
+    ui->btn_cancel->setEnabled(true);
+    reset_progress();
+    set_status(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Running));
+
+    activeHost = std::make_shared<ForwardingHost>(
+        *this, RunReceiver{[this](int percent) { ui->progressBar_net_gen->setValue(percent); },
+                           [this](int percent) { ui->progressBar_color_appl->setValue(percent); }});
+    const quint64 run = activeRun = ++runsStarted;
+    auto *watcher = new QFutureWatcher<vemora::ConversionOutcome>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, run] {
+        // A cancelled run was ended when it was cancelled; its outcome is dropped.
+        if (run == activeRun)
+            finish_run(watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(&runPool, [request, host = activeHost] {
+        return vemora::convert_picture(request, *host);
+    }));
+}
+
+void MyMainWindow::finish_run(const vemora::ConversionOutcome &outcome)
+{
+    end_run();
+    if (!outcome.ok()) {
+        refuse(QString::fromStdString(outcome.error));
+    } else {
+        set_status(vemora::gui::written_status(outcome, kFixedCopy));
+        // The pictures are only kept when Show Result was ticked.
+        if (!outcome.color_output.empty())
+            results->show(outcome.color_output, outcome.input);
+    }
+    emit run_ended();
+}
+
+void MyMainWindow::cancel_conversion()
+{
+    if (!activeHost)
+        return;
+    // The worker stops at its next ring, layer or strip of rows and writes
+    // nothing; the window does not wait for it.
+    activeHost->cancel();
+    end_run();
+    reset_progress();
+    set_status(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Cancelled));
+    emit run_ended();
+}
+
+void MyMainWindow::end_run()
+{
+    activeHost.reset();
+    activeRun = 0;
+    runGuard.reset();
+    ui->btn_cancel->setEnabled(false);
+}
+
+void MyMainWindow::reset_progress()
+{
+    ui->progressBar_net_gen->setValue(0);
+    ui->progressBar_color_appl->setValue(0);
+}
+
+void MyMainWindow::refuse(const QString &reason)
+{
+    set_status(vemora::gui::refused_status(reason));
+    showdialog(reason);
+}
+
+void MyMainWindow::set_status(const vemora::gui::RunStatus &newStatus)
+{
+    status = newStatus;
+    ui->label_status->setText(vemora::gui::status_text(status, german()));
+    ui->btn_open_folder->setEnabled(status.kind == vemora::gui::RunStatus::Kind::Written);
+}
+
+void MyMainWindow::open_output_folder()
+{
+    if (status.kind == vemora::gui::RunStatus::Kind::Written)
+        open_url(QUrl::fromLocalFile(status.folder));
+}

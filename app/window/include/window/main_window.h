@@ -1,0 +1,158 @@
+#pragma once
+
+#include "net/geometry.h"
+#include "conversion/conversion.h"
+#include "run/run_guard.h"
+#include "run/run_status.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <QString>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ForwardingHost;
+class NetPreview;
+struct PreviewPicture;
+class QButtonGroup;
+class QCloseEvent;
+class QMouseEvent;
+class QUrl;
+class QWidget;
+class ResultWindows;
+class Select_Center_window;
+namespace Ui {
+class MainWindow;
+}
+
+// The one main window: the form, the settings its controls choose, the
+// conversion run and the caption switch. A run works on a worker thread;
+// the window stays with the event loop and shows the run's progress.
+class MyMainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    MyMainWindow();
+    // Cancels a run under way and waits for its step under way to end.
+    ~MyMainWindow() override;
+
+    QString selected_language;
+    QString imgPath;    // always the text of the image field
+    QString output_dir; // always the text of the folder field
+    QString color_selection_type;
+    QString growth_type;
+    int layer_to_put = 99999;
+    QButtonGroup *btngroup1 = nullptr;
+    std::unique_ptr<Select_Center_window> window;
+    vemora::Point center;
+    int det_area_size = 0;
+    double pixel_size_incrementor = 0.0;
+    int first_layer_resolution = 0;
+
+    QMap<QString, QString> dict_eng_german;
+    QString text_how_to_use_eng;
+    QString text_how_to_use_german;
+
+    // Every message for the user goes here. By default it shows a modal
+    // "Info" box; tests replace it to read the message without a click.
+    std::function<void(const QString &)> message_sink;
+    // The Browse dialogs, given the folder to open in; an empty answer means
+    // the dialog was cancelled. Tests replace them.
+    std::function<QString(const QString &folder)> choose_picture;
+    std::function<QString(const QString &folder)> choose_output_folder;
+    // Opens a folder in the desktop's file manager; tests replace it.
+    std::function<void(const QUrl &folder)> open_url;
+
+    void showdialog(const QString &message_txt);
+    bool validate_inputs();
+    void retranslateUi();
+    void retranslateUi_german();
+    void german_lang_application(QMouseEvent *event);
+    void eng_lang_application(QMouseEvent *event);
+
+    // Whether a conversion is in progress.
+    bool is_converting() const { return converting; }
+    // Whether a worker still works on a run, a cancelled one included.
+    bool worker_busy() const { return runPool.activeThreadCount() > 0; }
+    // Whether the result windows open after a run.
+    bool show_result() const;
+    // The result windows of the last run.
+    ResultWindows &result_windows() const { return *results; }
+
+    // Puts a picture's path into the image field, as Browse does.
+    void open_picture(const QString &path);
+    // The window is closing: a run under way ends without writing anything,
+    // and the windows it opened close with it.
+    void window_closing();
+
+signals:
+    // A run ended: written, refused or cancelled.
+    void run_ended();
+
+public slots:
+    void browse_img_file();
+    void browse_output_directory();
+    void select_center();
+    // Fills the centre fields with the automatic centre of the chosen picture.
+    void auto_center();
+    void set_color_application_type();
+    void checkGrowthType();
+    void start_conversion();
+    // Ends the run under way at once; it writes nothing.
+    void cancel_conversion();
+    void open_output_folder();
+    // Writes a centre chosen in the picker into the centre and its fields.
+    void take_centre(vemora::Point chosen);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void wire_controls();
+    // Reads the parameter fields into the window's fields and the request.
+    vemora::ConversionRequest request_from_form();
+    // The net the form describes, as Convert would build it; a number field
+    // that does not parse counts as 0, which the net's check then refuses.
+    vemora::NetParameters net_parameters_from_form() const;
+    vemora::ColourMode colour_mode() const;
+    std::vector<QWidget *> run_changing_controls() const;
+    void apply_captions(bool german);
+    QWidget *caption_widget(const char *objectName) const;
+
+    void set_up_preview();
+    // Loads the picture for the preview off the window's thread.
+    void load_preview(const QString &path);
+    void show_preview_picture(const PreviewPicture &picture);
+    void update_preview();
+
+    void begin_run(const vemora::ConversionRequest &request);
+    void finish_run(const vemora::ConversionOutcome &outcome);
+    void end_run();
+    void reset_progress();
+    // Shows a refusal in an "Info" box and repeats it on the status line.
+    void refuse(const QString &reason);
+    void set_status(const vemora::gui::RunStatus &status);
+    bool german() const;
+
+    std::unique_ptr<Ui::MainWindow> ui;
+    bool converting = false;
+    std::optional<RunGuard> runGuard;
+    // One run at a time: a run started while a cancelled one still finishes
+    // its step waits for it here.
+    QThreadPool runPool;
+    std::shared_ptr<ForwardingHost> activeHost;
+    quint64 runsStarted = 0;
+    quint64 activeRun = 0; // 0: none
+    vemora::gui::RunStatus status;
+    ResultWindows *results = nullptr;
+    QString lastPictureFolder;
+    QString lastOutputFolder;
+    NetPreview *preview = nullptr;
+    QTimer previewTimer;
+    quint64 previewLoads = 0;
+};

@@ -1,0 +1,34 @@
+#include "window_fit.h"
+
+#include "picker/window_placement.h"
+
+#include <QWidget>
+
+namespace {
+
+constexpr QSize kWindowSize(1100, 1080);
+// Smaller than this the form crowds; no screen the window is meant for is.
+constexpr QSize kSmallestWindow(640, 480);
+
+void place(QWidget &window, QMargins frame)
+{
+    const QRect available = available_area_of(window);
+    if (fits_in(kWindowSize, frame, available)) {
+        window.setFixedSize(kWindowSize);
+        return;
+    }
+    const QSize size = fitted_client_size(kWindowSize, frame, available);
+    window.setMinimumSize(kSmallestWindow.boundedTo(size));
+    window.setMaximumSize(kWindowSize);
+    window.resize(size);
+    const QSize whole(size.width() + frame.left() + frame.right(), size.height() + frame.top() + frame.bottom());
+    window.move(frame_position_inside(QRect(window.frameGeometry().topLeft(), whole), available));
+}
+
+} // namespace
+
+void fit_window_to_screen(QWidget &window)
+{
+    place(window, assumed_window_frame());
+    new FrameWatch(window, [&window](QMargins frame) { place(window, frame); });
+}
