@@ -1,7 +1,7 @@
 // The colour stage shares its blocks among threads; the mosaic must not
 // depend on how many there are.
 #include "colour/apply_net_to_img.h"
-#include "colour/arriving_rows.h"
+#include "util/arriving_rows.h"
 #include "colour/block_colours.h"
 #include "net/net_generator.h"
 #include "support/colour_run.h"
@@ -13,6 +13,7 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -61,19 +62,32 @@ public:
     void start(int rowsPerStep, int stopAfter = -1)
     {
         thread_ = std::thread([this, rowsPerStep, stopAfter] {
-            for (int done = 0; done < picture_.rows;) {
-                if (done == stopAfter) {
+            while (published() < picture_.rows) {
+                if (published() == stopAfter) {
                     rows_.abandon();
                     return;
                 }
-                const int next = std::min(done + rowsPerStep, picture_.rows);
-                picture_.rowRange(done, next).copyTo(buffer_.rowRange(done, next));
-                rows_.publish(done = next);
+                step(rowsPerStep);
                 // Slower than the colour stage, as a decoder is, so that it waits for rows.
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         });
     }
+
+    // Fills in and publishes the next rowsPerStep rows, if any are left.
+    // From one thread only: start()'s, or the colour stage's through RowsFeedingHost.
+    void step(int rowsPerStep)
+    {
+        const int done = published();
+        const int next = std::min(done + rowsPerStep, picture_.rows);
+        if (next == done)
+            return;
+        picture_.rowRange(done, next).copyTo(buffer_.rowRange(done, next));
+        published_ = next;
+        rows_.publish(next);
+    }
+
+    int published() const { return published_; }
 
     ~RowsArriving()
     {
@@ -88,7 +102,32 @@ private:
     cv::Mat picture_;
     cv::Mat buffer_;
     ArrivingRows rows_;
+    std::atomic<int> published_{0};
     std::thread thread_;
+};
+
+// Publishes the next rows each time the colour stage asks whether to stop,
+// which it does on its calling thread after every chunk of blocks and while
+// it waits for rows. The rows then arrive in step with that thread's own
+// work, whatever the timing, and the other threads only join once the
+// whole picture is there.
+class RowsFeedingHost : public vemora::testing::RecordingHost {
+public:
+    RowsFeedingHost(RowsArriving &arriving, int rowsPerStep)
+        : arriving_(arriving)
+        , rowsPerStep_(rowsPerStep)
+    {
+    }
+
+    bool cancel_requested() const override
+    {
+        arriving_.step(rowsPerStep_);
+        return false;
+    }
+
+private:
+    RowsArriving &arriving_;
+    const int rowsPerStep_;
 };
 
 Net small_net(int cols, int rows)
@@ -158,8 +197,8 @@ TEST(ColourThreads, RowsReportedFinalNeverChangeAgain)
     const Net net = small_net(picture.cols, picture.rows);
     for (bool arrivingRows : {false, true}) {
         RowsArriving arriving(picture);
-        if (arrivingRows)
-            arriving.start(5);
+        RowsFeedingHost feedingHost(arriving, 8);
+        vemora::testing::RecordingHost wholeHost;
         vemoraImageGenerator generator(arrivingRows ? arriving.buffer() : picture, net);
         generator.type_color_application = ColourMode::MaxColor;
         generator.colour_threads = 2;
@@ -167,16 +206,22 @@ TEST(ColourThreads, RowsReportedFinalNeverChangeAgain)
         // What the colour output held when its rows were said to be final.
         std::mutex mutex;
         std::vector<std::pair<int, cv::Mat>> snapshots;
+        std::size_t whileArriving = 0;
         generator.rows_final = [&](int rows) {
             const std::lock_guard<std::mutex> lock(mutex);
             snapshots.emplace_back(rows, generator.colour_output().rowRange(0, rows).clone());
+            whileArriving += arriving.published() < picture.rows;
         };
-        vemora::testing::RecordingHost host;
-        const cv::Mat output = generator.apply_color_to_net(host);
-        ASSERT_GT(snapshots.size(), 3u) << arrivingRows;
+        const cv::Mat output = generator.apply_color_to_net(arrivingRows ? feedingHost : wholeHost);
+        ASSERT_FALSE(snapshots.empty()) << arrivingRows;
         EXPECT_EQ(snapshots.back().first, picture.rows) << arrivingRows;
         for (const auto &[rows, snapshot] : snapshots)
             EXPECT_EQ(cv::norm(snapshot, output.rowRange(0, rows), cv::NORM_INF), 0.0)
                 << rows << " rows, arriving " << arrivingRows;
+        // Until the last rows arrive only the calling thread colours, in
+        // taking order, so how often it reports by then is fixed by the net.
+        if (arrivingRows) {
+            EXPECT_GT(whileArriving, 3u);
+        }
     }
 }
