@@ -14,6 +14,6 @@ cv::Mat decode_as_the_conversion_can(const std::string &input, std::string &erro
             return image;
     }
     vemora::DecodedPicture picture = vemora::decode_picture(input);
-    error = picture.error;
-    return picture.image;
+    error = vemora::problem_text(picture);
+    return picture.value();
 }

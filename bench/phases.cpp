@@ -81,23 +81,23 @@ int main(int argc, char *argv[])
 
     // The whole-picture decode, for comparison: what the conversion does
     // with a picture the row decoder declines.
-    if (decode_picture(image).image.empty())
+    if (decode_picture(image).value().empty())
         return 1;
     watch.lap("decode whole");
     watch.restart_total();
     DecodedPicture picture;
-    picture.image = decode_as_the_conversion_can(image, picture.error);
-    if (picture.image.empty()) {
-        std::fprintf(stderr, "vemora-phases: %s\n", picture.error.c_str());
+    picture.value() = decode_as_the_conversion_can(image, vemora::problem_text(picture));
+    if (picture.value().empty()) {
+        std::fprintf(stderr, "vemora-phases: %s\n", vemora::problem_text(picture).c_str());
         return 1;
     }
     watch.lap("decode");
-    const ImageSize size{picture.image.rows, picture.image.cols};
+    const ImageSize size{picture.value().rows, picture.value().cols};
     Net net(size);
     configure_net(net, net_parameters_for(request, size));
     net.createNet(host);
     watch.lap("net");
-    vemoraImageGenerator generator(picture.image, net);
+    vemoraImageGenerator generator(picture.value(), net);
     generator.type_color_application = request.color_mode;
     generator.random_seed = request.seed ? *request.seed : 1;
     generator.colour_threads = 1;
@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
     watch.lap("encode colour");
     OutputSet outputs;
     OutputSet::File &svg = outputs.add(paths.svg);
-    write_mosaic_svg(picture.image, net.rect_layer_info, generator.block_colours(),
+    write_mosaic_svg(picture.value(), net.rect_layer_info, generator.block_colours(),
                      [&svg](const char *data, std::size_t bytes) { svg.write(data, bytes); }, host);
     watch.lap("svg");
     outputs.add(paths.net).write(netPng);
@@ -124,7 +124,7 @@ int main(int argc, char *argv[])
     whole.image_path = image;
     const ConversionOutcome outcome = convert_picture(whole, host);
     if (!outcome.ok()) {
-        std::fprintf(stderr, "vemora-phases: %s\n", outcome.error.c_str());
+        std::fprintf(stderr, "vemora-phases: %s\n", outcome.error_text().c_str());
         return 1;
     }
     conversion.total("conversion");

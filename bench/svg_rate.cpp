@@ -56,18 +56,18 @@ int main(int argc, char *argv[])
     const ConversionRequest &request = parsed.options.request;
     const std::string &image = parsed.options.images.front();
     const DecodedPicture picture = decode_picture(image);
-    if (!picture.error.empty()) {
-        std::fprintf(stderr, "vemora-svg-rate: %s\n", picture.error.c_str());
+    if (!vemora::problem_text(picture).empty()) {
+        std::fprintf(stderr, "vemora-svg-rate: %s\n", vemora::problem_text(picture).c_str());
         return 1;
     }
-    const ImageSize size{picture.image.rows, picture.image.cols};
+    const ImageSize size{picture.value().rows, picture.value().cols};
     Net net(size);
     configure_net(net, net_parameters_for(request, size));
     SilentHost host;
     net.createNet(host);
 
     const auto start = std::chrono::steady_clock::now();
-    const std::size_t bytes = write_document(picture.image, net, output_paths_for(request.output_dir, image).svg);
+    const std::size_t bytes = write_document(picture.value(), net, output_paths_for(request.output_dir, image).svg);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::printf("%zu %.4f\n", bytes, seconds.count());
     return 0;

@@ -1,8 +1,9 @@
 #include "cli/batch_options.h"
 
+#include "argument_bytes.h"
 #include "automatic_centre.h"
 
-#include "argument_bytes.h"
+#include "conversion/output_kinds.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -13,12 +14,27 @@ namespace {
 
 constexpr double kDefaultFactor = 1.08;
 
-const char *kDescription =
-    "Turns pictures into net mosaics: a square detail area at full resolution around a centre, "
-    "surrounded by rings of blocks that grow row by row, each painted in one colour from the picture.\n"
-    "For each IMAGE it writes STEM_net.png, STEM_color_output.png and STEM_output.svg into the output folder.\n\n"
+const char *kDefaults =
     "Defaults: the centre in the middle of each picture, a detail area a tenth of its shorter side, "
     "a first row of 2 pixels, exponential growth by the factor 1.08 (linear: 2 pixels a row), colouring by the most frequent colour.";
+
+// "STEM_net.png, STEM_color_output.png and STEM_output.svg", from the output kinds.
+std::string output_names_in_words()
+{
+    const std::vector<OutputKind> kinds = output_kinds_for("IMAGE.png");
+    std::string words;
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        words += (i == 0 ? "" : i + 1 == kinds.size() ? " and " : ", ") + std::string("STEM") + output_suffix(kinds[i]);
+    return words;
+}
+
+std::string description()
+{
+    return "Turns pictures into net mosaics: a square detail area at full resolution around a centre, "
+           "surrounded by rings of blocks that grow row by row, each painted in one colour from the picture.\n"
+           "For each IMAGE it writes "
+           + output_names_in_words() + " into the output folder.\n\n" + kDefaults;
+}
 
 struct Options {
     QCommandLineOption outputDir{"output-dir", "Folder for the results, created if missing (default: Output).", "DIR", "Output"};
@@ -69,7 +85,7 @@ BatchParse parse_batch_options(const std::vector<std::string> &argv)
 {
     Options o;
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(kDescription));
+    parser.setApplicationDescription(QString::fromStdString(description()));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QList<QCommandLineOption> options{o.outputDir, o.center, o.faceCascade, o.detail, o.firstRow, o.growth,

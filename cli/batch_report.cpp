@@ -16,8 +16,6 @@ std::string trimmed(const std::string &text)
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-std::string in_quotes(const std::string &name) { return "\"" + name + "\""; }
-
 std::string joined(const std::vector<std::string> &parts, const std::string &separator)
 {
     std::string text;
@@ -61,16 +59,12 @@ void BatchReport::record(std::size_t picture, PictureReport report) { reports_.a
 
 void BatchReport::record_clash(std::size_t picture, std::size_t earlier)
 {
-    const OutputPaths names = output_paths_for({}, images_[picture]);
-    const std::string outputs = names.net.native() + ", " + names.color.native() + ", " + names.svg.native();
+    const std::string outputs = output_paths_text(output_files_for({}, images_[picture]));
     PictureReport report;
     if (images_[earlier] == images_[picture])
-        report.outcome.error = "Not converted again: it was given before, and its outputs (" + outputs
-                               + ") are that conversion's.";
+        report.outcome.problem = Problem{ProblemCode::OutputsGivenBefore, {outputs}};
     else
-        report.outcome.error = "Not converted: its outputs (" + outputs + ") would overwrite those of "
-                               + in_quotes(images_[earlier])
-                               + ", given before it. Rename one of them or convert it into another --output-dir.";
+        report.outcome.problem = Problem{ProblemCode::OutputsClash, {outputs, images_[earlier]}};
     record(picture, std::move(report));
 }
 
@@ -87,7 +81,7 @@ void BatchReport::print(std::size_t picture, const PictureReport &report)
     const std::string &image = images_[picture];
     const ConversionOutcome &outcome = report.outcome;
     if (!outcome.ok()) {
-        line(err_, kProgram + image + ": " + outcome.error);
+        line(err_, kProgram + image + ": " + outcome.error_text());
         return;
     }
     ++converted_;
@@ -96,10 +90,10 @@ void BatchReport::print(std::size_t picture, const PictureReport &report)
     const NetParameters &net = outcome.net;
     const std::string reason = outcome.center_reason.empty() ? "" : " (" + outcome.center_reason + ")";
     line(out_, image + ": centre " + std::to_string(net.center.x) + "," + std::to_string(net.center.y) + reason
-                   + ", detail " + std::to_string(net.det_area_size) + " -> " + outcome.net_path + ", "
-                   + outcome.color_path + ", " + outcome.svg_path);
+                   + ", detail " + std::to_string(net.det_area_size) + " -> " + output_paths_text(outcome.outputs));
     std::vector<std::string> warnings = outcome.warnings;
-    if (std::string said = library_message(report.chatter); !said.empty())
+    // The decoders' messages came last when the conversion printed them itself.
+    if (std::string said = library_message(report.chatter + outcome.library_messages); !said.empty())
         warnings.push_back(std::move(said));
     if (!warnings.empty())
         line(err_, kProgram + image + ": converted with a warning: " + joined(warnings, "; "));

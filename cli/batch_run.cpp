@@ -94,7 +94,7 @@ private:
                 if (!running_.empty())
                     return;
                 PictureReport report;
-                report.outcome.error = std::string("No process could be started to convert it: ") + e.what() + ".";
+                report.outcome.problem = Problem{ProblemCode::ProcessNotStarted, {e.what()}};
                 report_.record(picture, std::move(report));
             }
             waiting_.pop_back();

@@ -1,6 +1,6 @@
 #include "cli/output_claims.h"
 
-#include "conversion/conversion.h"
+#include "conversion/output_kinds.h"
 
 #include <map>
 
@@ -12,17 +12,16 @@ std::vector<std::optional<std::size_t>> output_clashes(const std::string &output
     std::map<std::string, std::size_t> claimedBy;
     std::vector<std::optional<std::size_t>> clashes(images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
-        const OutputPaths paths = output_paths_for(output_dir, images[i]);
-        const std::string names[] = {paths.net.native(), paths.color.native(), paths.svg.native()};
-        for (const std::string &name : names) {
-            if (const auto earlier = claimedBy.find(name); earlier != claimedBy.end()) {
+        const OutputFiles files = output_files_for(output_dir, images[i]);
+        for (const OutputFile &file : files) {
+            if (const auto earlier = claimedBy.find(file.path); earlier != claimedBy.end()) {
                 clashes[i] = earlier->second;
                 break;
             }
         }
         if (!clashes[i]) {
-            for (const std::string &name : names)
-                claimedBy.emplace(name, i);
+            for (const OutputFile &file : files)
+                claimedBy.emplace(file.path, i);
         }
     }
     return clashes;

@@ -53,14 +53,7 @@ Pipe make_pipe()
     ::close(capture.write);
 
     ReportingHost host(report.write, reportProgress);
-    ConversionOutcome outcome;
-    try {
-        outcome = convert_picture(request, host);
-    } catch (const std::exception &e) {
-        outcome.error = "The conversion of \"" + request.image_path + "\" failed: " + e.what();
-    } catch (...) {
-        outcome.error = "The conversion of \"" + request.image_path + "\" failed for an unknown reason.";
-    }
+    const ConversionOutcome outcome = convert_picture(request, host);
     std::fflush(stdout);
     send_outcome(report.write, outcome);
     ::_exit(0);
@@ -165,9 +158,10 @@ PictureReport PictureProcess::finish()
         report.chatter = std::move(chatter_);
         return report;
     }
-    report.outcome.error = "The conversion of \"" + imagePath_ + "\" stopped unexpectedly (" + how_it_ended(status) + ").";
-    if (const std::string said = library_message(chatter_); !said.empty())
-        report.outcome.error += " Last message: " + said;
+    const std::string said = library_message(chatter_);
+    report.outcome.problem = said.empty() ? Problem{ProblemCode::ProcessStopped, {imagePath_, how_it_ended(status)}}
+                                          : Problem{ProblemCode::ProcessStoppedSaying,
+                                                    {imagePath_, how_it_ended(status), said}};
     return report;
 }
 

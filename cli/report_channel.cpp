@@ -18,8 +18,6 @@ using FrameLength = std::uint32_t;
 
 // Fields of an outcome, apart; no path or message holds a NUL byte.
 constexpr char kFieldEnd = '\0';
-// The outcome's fields before its warnings, one field each.
-constexpr std::size_t kOutcomeFields = 8;
 
 void write_all(int fd, const std::string &bytes)
 {
@@ -52,6 +50,87 @@ std::vector<std::string> fields_of(const std::string &text)
 
 int number_in(const std::string &text) { return std::atoi(text.c_str()); }
 
+// An outcome as fields: a list is its length, then its items.
+class FieldWriter {
+public:
+    void add(const std::string &field) { text_ += field + kFieldEnd; }
+    void add(int number) { add(std::to_string(number)); }
+    void add(const std::vector<std::string> &list)
+    {
+        add(static_cast<int>(list.size()));
+        for (const std::string &item : list)
+            add(item);
+    }
+    const std::string &text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// Reads them back; a message cut short reads as empty fields.
+class FieldReader {
+public:
+    explicit FieldReader(std::vector<std::string> fields) : fields_(std::move(fields)) {}
+    bool complete() const { return at_ <= fields_.size(); }
+    std::string text() { return at_ < fields_.size() ? fields_[at_++] : (++at_, std::string()); }
+    int number() { return number_in(text()); }
+    std::vector<std::string> list()
+    {
+        std::vector<std::string> items;
+        for (int n = number(); n > 0 && complete(); --n)
+            items.push_back(text());
+        return items;
+    }
+
+private:
+    std::vector<std::string> fields_;
+    std::size_t at_ = 0;
+};
+
+std::string outcome_fields(const ConversionOutcome &outcome)
+{
+    FieldWriter w;
+    w.add(outcome.problem ? 1 : 0);
+    if (outcome.problem) {
+        w.add(static_cast<int>(outcome.problem->code));
+        w.add(outcome.problem->values);
+    }
+    w.add(static_cast<int>(outcome.outputs.size()));
+    for (const OutputFile &file : outcome.outputs) {
+        w.add(static_cast<int>(file.kind));
+        w.add(file.path);
+    }
+    w.add(outcome.net.center.x);
+    w.add(outcome.net.center.y);
+    w.add(outcome.net.det_area_size);
+    w.add(outcome.center_reason);
+    w.add(outcome.library_messages);
+    w.add(outcome.warnings);
+    return w.text();
+}
+
+std::optional<ConversionOutcome> outcome_from(FieldReader r)
+{
+    ConversionOutcome outcome;
+    if (r.number() != 0) {
+        const auto code = static_cast<ProblemCode>(r.number());
+        outcome.problem = Problem{code, r.list()};
+    }
+    for (int n = r.number(); n > 0 && r.complete(); --n) {
+        const auto kind = static_cast<OutputKind>(r.number());
+        outcome.outputs.push_back({kind, r.text()});
+    }
+    outcome.net.center.x = r.number();
+    outcome.net.center.y = r.number();
+    outcome.net.det_area_size = r.number();
+    outcome.center_reason = r.text();
+    outcome.library_messages = r.text();
+    outcome.warnings = r.list();
+    if (!r.complete())
+        return std::nullopt;
+    return outcome;
+}
+
 } // namespace
 
 ReportingHost::ReportingHost(int fd, bool reportProgress)
@@ -80,19 +159,7 @@ void ReportingHost::send(char tag, const std::string &text) const
 
 void send_outcome(int fd, const ConversionOutcome &outcome)
 {
-    std::vector<std::string> fields{outcome.error,
-                                    outcome.net_path,
-                                    outcome.color_path,
-                                    outcome.svg_path,
-                                    std::to_string(outcome.net.center.x),
-                                    std::to_string(outcome.net.center.y),
-                                    std::to_string(outcome.net.det_area_size),
-                                    outcome.center_reason};
-    fields.insert(fields.end(), outcome.warnings.begin(), outcome.warnings.end());
-    std::string text;
-    for (const std::string &field : fields)
-        text += field + kFieldEnd;
-    write_all(fd, frame(kOutcome, text));
+    write_all(fd, frame(kOutcome, outcome_fields(outcome)));
 }
 
 void ReportReader::take(const char *data, std::size_t size, HostWindow &host)
@@ -127,22 +194,10 @@ void ReportReader::deliver(char tag, const std::string &text, HostWindow &host)
     case kColour:
         host.set_color_progress(number_in(text));
         break;
-    case kOutcome: {
-        const std::vector<std::string> f = fields_of(text);
-        if (f.size() < kOutcomeFields)
-            break;
-        ConversionOutcome outcome;
-        outcome.error = f[0];
-        outcome.net_path = f[1];
-        outcome.color_path = f[2];
-        outcome.svg_path = f[3];
-        outcome.net.center = {number_in(f[4]), number_in(f[5])};
-        outcome.net.det_area_size = number_in(f[6]);
-        outcome.center_reason = f[7];
-        outcome.warnings.assign(f.begin() + kOutcomeFields, f.end());
-        outcome_ = std::move(outcome);
+    case kOutcome:
+        if (std::optional<ConversionOutcome> outcome = outcome_from(FieldReader(fields_of(text))))
+            outcome_ = std::move(outcome);
         break;
-    }
     default:
         break;
     }

@@ -1,7 +1,9 @@
 #include "conversion/conversion.h"
 
+#include "mosaic_parts.h"
+#include "output_table.h"
+
 #include "colour/apply_net_to_img.h"
-#include "output/mosaic_svg.h"
 #include "util/side_thread.h"
 #include "output/output_set.h"
 #include "input/picture_input.h"
@@ -27,16 +29,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
 unsigned every_core() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-std::vector<fs::path> targets_of(const OutputPaths &paths, const std::string &fixedCopy)
+std::vector<fs::path> targets_of(const OutputFiles &files)
 {
-    std::vector<fs::path> targets{paths.net, paths.color, paths.svg};
-    if (!fixedCopy.empty())
-        targets.emplace_back(fixedCopy);
+    std::vector<fs::path> targets;
+    for (const OutputFile &file : files)
+        targets.emplace_back(file.path);
     return targets;
+}
+
+// Writes every file of the set: the streamed kinds first, while the PNGs
+// finish encoding beside them.
+void write_outputs(const OutputFiles &files, const MosaicParts &parts, OutputSet &outputs, HostWindow &host)
+{
+    for (bool streamed : {true, false}) {
+        for (const OutputFile &file : files) {
+            const OutputKindRow &row = output_kind_row(file.kind);
+            if (row.streamed == streamed)
+                row.write(parts, outputs.add(file.path), host);
+        }
+    }
 }
 
 // A picture still being decoded on a side thread, and the wait for the
@@ -48,7 +61,7 @@ struct Arrival {
 
 // Builds, colours and writes; throws what the steps throw, and
 // PictureAbandoned when an arriving picture turns out broken.
-void convert_decoded(const cv::Mat &image, const ConversionRequest &request, const OutputPaths &paths,
+void convert_decoded(const cv::Mat &image, const ConversionRequest &request, const OutputFiles &files,
                      ConversionOutcome &outcome, HostWindow &host, const Arrival &arrival = {})
 {
     host.step_started(ConversionStep::BuildingNet);
@@ -76,15 +89,20 @@ void convert_decoded(const cv::Mat &image, const ConversionRequest &request, con
     auto colorPng = start_side_thread(encodeColor);
 
     host.step_started(ConversionStep::Writing);
+    std::optional<Bytes> netBytes, colourBytes;
+    const MosaicParts parts{image, net, generator.block_colours(),
+                            [&]() -> const Bytes & {
+                                if (!netBytes)
+                                    netBytes = result_of(netPng, encodeNet);
+                                return *netBytes;
+                            },
+                            [&]() -> const Bytes & {
+                                if (!colourBytes)
+                                    colourBytes = result_of(colorPng, encodeColor);
+                                return *colourBytes;
+                            }};
     OutputSet outputs;
-    OutputSet::File &svg = outputs.add(paths.svg);
-    write_mosaic_svg(image, net.rect_layer_info, generator.block_colours(),
-                     [&svg](const char *data, std::size_t size) { svg.write(data, size); }, host);
-    outputs.add(paths.net).write(result_of(netPng, encodeNet));
-    const Bytes colorBytes = result_of(colorPng, encodeColor);
-    outputs.add(paths.color).write(colorBytes);
-    if (!request.fixed_copy_path.empty())
-        outputs.add(request.fixed_copy_path).write(colorBytes);
+    write_outputs(files, parts, outputs, host);
     stop_if_cancelled(host);
     if (arrival.decoded && !arrival.decoded())
         throw PictureAbandoned{};
@@ -96,23 +114,15 @@ void convert_decoded(const cv::Mat &image, const ConversionRequest &request, con
     }
 }
 
-ConversionOutcome with_output_paths(ConversionOutcome outcome, const OutputPaths &paths)
-{
-    outcome.net_path = paths.net.native();
-    outcome.color_path = paths.color.native();
-    outcome.svg_path = paths.svg.native();
-    return outcome;
-}
-
 // Why a picture of this size cannot be converted with these parameters
-// into these outputs; empty when it can.
-std::string refusal(const ConversionRequest &request, const OutputPaths &paths, ImageSize size,
-                    const NetParameters &params)
+// into these outputs; nothing when it can.
+std::optional<Problem> refusal(const OutputFiles &files, ImageSize size, const NetParameters &params)
 {
-    std::string problem = validate_net_parameters(size, params);
-    if (problem.empty())
-        problem = output_names_problem(targets_of(paths, request.fixed_copy_path));
-    return problem;
+    if (const Result<NetPlan> plan = validate_net_parameters(size, params); !plan)
+        return plan.problem();
+    if (const Check names = check_output_names(targets_of(files)); !names)
+        return names.problem();
+    return std::nullopt;
 }
 
 // Converts the picture while it is decoded on a side thread: the net is
@@ -120,7 +130,7 @@ std::string refusal(const ConversionRequest &request, const OutputPaths &paths, 
 // did not convert it (a picture it does not decode row by row, a refusal
 // to come, a broken file, no side thread), having written nothing: the
 // whole-picture path then converts it, or says why not, as ever.
-bool convert_while_decoding(const ConversionRequest &request, const OutputPaths &paths, ConversionOutcome &outcome,
+bool convert_while_decoding(const ConversionRequest &request, const OutputFiles &files, ConversionOutcome &outcome,
                             HostWindow &host)
 {
     // The automatic centre looks at the whole picture first.
@@ -133,7 +143,7 @@ bool convert_while_decoding(const ConversionRequest &request, const OutputPaths 
     // made from the header instead.
     const ImageSize size{decoder->rows(), decoder->cols()};
     outcome.net = net_parameters_for(request, size);
-    if (!refusal(request, paths, size, outcome.net).empty())
+    if (refusal(files, size, outcome.net))
         return false;
 
     cv::Mat image = make_zeroed_picture(size.height, size.width, CV_8UC3);
@@ -144,7 +154,7 @@ bool convert_while_decoding(const ConversionRequest &request, const OutputPaths 
     const std::shared_future<bool> decoded = decoding->share();
     auto verdict = [&decoded] { return decoded.get(); };
     try {
-        convert_decoded(image, request, paths, outcome, host, {&rows, verdict});
+        convert_decoded(image, request, files, outcome, host, {&rows, verdict});
     } catch (const PictureAbandoned &) {
         verdict();
         return false;
@@ -153,19 +163,12 @@ bool convert_while_decoding(const ConversionRequest &request, const OutputPaths 
         verdict();
         throw;
     }
-    // Passed on only now: a picture that falls back says them again.
-    std::fputs(decoder->warnings().c_str(), stderr);
+    // Kept only now: a picture that falls back says them again.
+    outcome.library_messages = decoder->warnings();
     return true;
 }
 
 } // namespace
-
-OutputPaths output_paths_for(const std::string &output_dir, const std::string &image_path)
-{
-    const fs::path folder(output_dir);
-    const std::string stem = file_stem(image_path);
-    return {folder / (stem + "_net.png"), folder / (stem + "_color_output.png"), folder / (stem + "_output.svg")};
-}
 
 NetParameters net_parameters_for(const ConversionRequest &request, ImageSize size)
 {
@@ -177,50 +180,56 @@ NetParameters net_parameters_for(const ConversionRequest &request, ImageSize siz
     return params;
 }
 
-ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &host)
+ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &host) noexcept
 {
     ConversionOutcome outcome;
-    const OutputPaths paths = output_paths_for(request.output_dir, request.image_path);
+    const OutputFiles files = output_files_for(request.output_dir, request.image_path);
+    const auto failed = [&](ProblemCode code, std::vector<std::string> values) {
+        outcome.problem = Problem{code, std::move(values)};
+    };
     try {
         host.step_started(ConversionStep::Decoding);
-        if (convert_while_decoding(request, paths, outcome, host))
-            return with_output_paths(std::move(outcome), paths);
-        outcome = ConversionOutcome{};
-        const DecodedPicture picture = decode_picture(request.image_path);
-        if (!picture.error.empty()) {
-            outcome.error = picture.error;
+        if (convert_while_decoding(request, files, outcome, host)) {
+            outcome.outputs = files;
             return outcome;
         }
-        const ImageSize size{picture.image.rows, picture.image.cols};
+        outcome = ConversionOutcome{};
+        const DecodedPicture picture = decode_picture(request.image_path);
+        if (!picture) {
+            outcome.problem = picture.problem();
+            return outcome;
+        }
+        const cv::Mat &image = picture.value();
+        const ImageSize size{image.rows, image.cols};
         outcome.net = net_parameters_for(request, size);
         if (request.choose_center) {
-            CentreChoice choice = request.choose_center(picture.image, outcome.net.det_area_size);
+            CentreChoice choice = request.choose_center(image, outcome.net.det_area_size);
             outcome.net.center = choice.center;
             outcome.center_reason = std::move(choice.reason);
             if (!choice.warning.empty())
                 outcome.warnings.push_back(std::move(choice.warning));
         }
-        outcome.error = refusal(request, paths, size, outcome.net);
-        if (!outcome.error.empty())
+        outcome.problem = refusal(files, size, outcome.net);
+        if (outcome.problem)
             return outcome;
         stop_if_cancelled(host);
 
-        convert_decoded(picture.image, request, paths, outcome, host);
-        outcome = with_output_paths(std::move(outcome), paths);
+        convert_decoded(image, request, files, outcome, host);
+        outcome.outputs = files;
     } catch (const RunCancelled &) {
         outcome.cancelled = true;
-    } catch (const OutputError &e) {
-        outcome.error = e.what();
+    } catch (const ProblemThrown &thrown) {
+        outcome.problem = thrown.problem;
     } catch (const std::bad_alloc &) {
         // A picture near the pixel ceiling needs gigabytes; say so instead
         // of ending the program (and a batch with it).
-        outcome.error = "There is not enough memory to convert \"" + request.image_path + "\".";
+        failed(ProblemCode::NoMemoryToConvert, {request.image_path});
     } catch (const cv::Exception &e) {
-        outcome.error = "The conversion of \"" + request.image_path + "\" failed: " + e.err;
+        failed(ProblemCode::ConversionFailed, {request.image_path, e.err});
     } catch (const std::exception &e) {
-        outcome.error = "The conversion of \"" + request.image_path + "\" failed: " + e.what();
+        failed(ProblemCode::ConversionFailed, {request.image_path, e.what()});
     } catch (...) {
-        outcome.error = "The conversion of \"" + request.image_path + "\" failed for an unknown reason.";
+        failed(ProblemCode::ConversionFailedUnknown, {request.image_path});
     }
     return outcome;
 }

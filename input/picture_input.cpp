@@ -11,35 +11,25 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace vemora {
 
 namespace {
 
-std::string quoted(const std::string &path) { return "\"" + path + "\""; }
+Problem unreadable(const std::string &path) { return {ProblemCode::Undecodable, {path}}; }
 
-std::string unreadable(const std::string &path)
-{
-    return "The file " + quoted(path)
-           + " could not be read as a picture: it is not an image, is cut off, or its format is not supported.";
-}
-
-std::string cannot_open(const std::string &path)
-{
-    return "The file " + quoted(path) + " could not be opened for reading.";
-}
-
-std::string file_problem(const std::string &path)
+std::optional<Problem> file_problem(const std::string &path)
 {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status))
-        return "The picture " + quoted(path) + " does not exist.";
+        return Problem{ProblemCode::PictureMissing, {path}};
     if (std::filesystem::is_directory(status))
-        return quoted(path) + " is a folder, not a picture.";
+        return Problem{ProblemCode::PathIsFolder, {path}};
     if (!std::filesystem::is_regular_file(status))
-        return quoted(path) + " is not a regular file.";
-    return {};
+        return Problem{ProblemCode::NotRegularFile, {path}};
+    return std::nullopt;
 }
 
 bool starts_like_jpeg(std::FILE *file)
@@ -52,19 +42,19 @@ bool starts_like_jpeg(std::FILE *file)
 
 // Everything that stops a JPEG from being decoded, found from its header and
 // its end alone; empty for other formats.
-std::string jpeg_problem(std::FILE *file, const std::string &path)
+std::optional<Problem> jpeg_problem(std::FILE *file, const std::string &path)
 {
     if (!starts_like_jpeg(file))
-        return {};
+        return std::nullopt;
     const JpegHeader header = read_jpeg_header(file);
     if (header.pixels() > pixel_ceiling())
-        return too_many_pixels_message(path);
+        return too_many_pixels(path);
     const JpegEnding ending = header.ending == JpegEnding::Whole ? find_jpeg_end(file, header) : header.ending;
     switch (ending) {
     case JpegEnding::Whole:
-        return {};
+        return std::nullopt;
     case JpegEnding::CutOff:
-        return "The JPEG picture " + quoted(path) + " is cut off: its end is missing.";
+        return Problem{ProblemCode::JpegCutOff, {path}};
     case JpegEnding::Malformed:
         break;
     }
@@ -76,36 +66,36 @@ template <typename Decode>
 DecodedPicture decode_with(const std::string &path, Decode decode)
 {
     install_pixel_ceiling();
-    DecodedPicture result;
+    cv::Mat image;
     try {
-        result.image = decode();
+        image = decode();
     } catch (const cv::Exception &e) {
         // The decoders throw when the header names more pixels than their limit.
         if (e.err.find("CV_IO_MAX_IMAGE_PIXELS") != std::string::npos)
-            return {{}, too_many_pixels_message(path)};
-        return {{}, unreadable(path)};
+            return too_many_pixels(path);
+        return unreadable(path);
     }
-    if (result.image.empty())
-        return {{}, unreadable(path)};
+    if (image.empty())
+        return unreadable(path);
     // A process started without OpenCV's limit in its environment decodes up
     // to OpenCV's default; the ceiling holds all the same.
-    if (static_cast<std::int64_t>(result.image.total()) > pixel_ceiling())
-        return {{}, too_many_pixels_message(path)};
-    return result;
+    if (static_cast<std::int64_t>(image.total()) > pixel_ceiling())
+        return too_many_pixels(path);
+    return image;
 }
 
 DecodedPicture decode_file(const std::string &path)
 {
-    if (std::string problem = file_problem(path); !problem.empty())
-        return {{}, problem};
+    if (std::optional<Problem> problem = file_problem(path))
+        return *std::move(problem);
     const FileHandle file(std::fopen(path.c_str(), "rb"));
     struct stat info {};
     if (!file || ::fstat(::fileno(file.get()), &info) != 0)
-        return {{}, cannot_open(path)};
+        return Problem{ProblemCode::CannotOpen, {path}};
     if (info.st_size == 0)
-        return {{}, "The file " + quoted(path) + " is empty."};
-    if (std::string problem = jpeg_problem(file.get(), path); !problem.empty())
-        return {{}, problem};
+        return Problem{ProblemCode::FileEmpty, {path}};
+    if (std::optional<Problem> problem = jpeg_problem(file.get(), path))
+        return *std::move(problem);
     // OpenCV reads from the file itself, only as far as decoding needs.
     return decode_with(path, [&path] { return cv::imread(path, cv::IMREAD_COLOR); });
 }
@@ -113,13 +103,13 @@ DecodedPicture decode_file(const std::string &path)
 DecodedPicture decode_in_memory(const std::vector<unsigned char> &bytes, const std::string &path)
 {
     if (bytes.empty())
-        return {{}, "The file " + quoted(path) + " is empty."};
+        return Problem{ProblemCode::FileEmpty, {path}};
     // Read-only, so the cast leaves the bytes as they are.
     const FileHandle file(::fmemopen(const_cast<unsigned char *>(bytes.data()), bytes.size(), "rb"));
     if (!file)
-        return {{}, "There is not enough memory to read the picture " + quoted(path) + "."};
-    if (std::string problem = jpeg_problem(file.get(), path); !problem.empty())
-        return {{}, problem};
+        return Problem{ProblemCode::NoMemoryToRead, {path}};
+    if (std::optional<Problem> problem = jpeg_problem(file.get(), path))
+        return *std::move(problem);
     return decode_with(path, [&bytes] { return cv::imdecode(bytes, cv::IMREAD_COLOR); });
 }
 
@@ -130,9 +120,9 @@ DecodedPicture without_throwing(const std::string &path, Decode decode) noexcept
     try {
         return decode();
     } catch (const std::bad_alloc &) {
-        return {{}, "There is not enough memory to read the picture " + quoted(path) + "."};
+        return Problem{ProblemCode::NoMemoryToRead, {path}};
     } catch (...) {
-        return {{}, unreadable(path)};
+        return unreadable(path);
     }
 }
 

@@ -33,10 +33,9 @@ void install_pixel_ceiling(std::int64_t pixels)
 
 std::int64_t pixel_ceiling() { return installedCeiling; }
 
-std::string too_many_pixels_message(const std::string &path)
+Problem too_many_pixels(const std::string &path)
 {
-    return "The picture \"" + path + "\" has more than " + with_thousands(installedCeiling)
-           + " pixels, the most this program converts.";
+    return {ProblemCode::TooManyPixels, {path, with_thousands(installedCeiling)}};
 }
 
 void reexec_with_pixel_ceiling(char **argv, std::int64_t pixels)

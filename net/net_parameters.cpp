@@ -22,55 +22,49 @@ std::string size_text(ImageSize size)
     return std::to_string(size.width) + " x " + std::to_string(size.height);
 }
 
-std::string check_detail_area(ImageSize size, const NetParameters &params)
+using std::to_string;
+
+std::optional<Problem> detail_area_problem(ImageSize size, const NetParameters &params)
 {
     const int d = params.det_area_size;
     if (d < 0)
-        return "The detail area size must be 0 or more pixels.";
+        return Problem{ProblemCode::DetailNegative, {}};
 
     const int half = d / 2;
     const int shortSide = std::min(size.width, size.height);
     if (2 * static_cast<std::int64_t>(half) > shortSide)
-        return "A detail area of " + std::to_string(d) + " pixels is larger than the " + size_text(size)
-               + " picture. Choose a detail area size of at most " + std::to_string(shortSide) + ".";
+        return Problem{ProblemCode::DetailTooLarge, {to_string(d), size_text(size), to_string(shortSide)}};
 
     const Point c = params.center;
     const CentreRange allowed = allowed_centres(size, d);
     const bool fits = c.x >= allowed.x_min && c.x <= allowed.x_max && c.y >= allowed.y_min && c.y <= allowed.y_max;
     if (fits)
-        return {};
-    return "The detail area of " + std::to_string(d) + " pixels around the centre (" + std::to_string(c.x) + ", "
-           + std::to_string(c.y) + ") does not fit inside the " + size_text(size) + " picture. For this size the centre x must lie between "
-           + std::to_string(allowed.x_min) + " and " + std::to_string(allowed.x_max) + ", and y between "
-           + std::to_string(allowed.y_min) + " and " + std::to_string(allowed.y_max) + ".";
+        return std::nullopt;
+    return Problem{ProblemCode::DetailOutside,
+                   {to_string(d), to_string(c.x), to_string(c.y), size_text(size), to_string(allowed.x_min),
+                    to_string(allowed.x_max), to_string(allowed.y_min), to_string(allowed.y_max)}};
 }
 
-std::string too_narrow_message(const NetParameters &params, int ring, double width)
+Problem too_narrow(const NetParameters &params, int ring, double width)
 {
     if (ring == 1)
-        return "The first row must be at least 1 pixel wide.";
-    const std::string row = "row " + std::to_string(ring);
-    if (params.growth_type == GrowthType::Exponential)
-        return "With the factor " + number_text(params.increment) + " the block width falls to "
-               + number_text(width) + " pixels in " + row
-               + " before the picture is covered. Use a factor of 1 or more.";
-    return "With the increment " + number_text(params.increment) + " the block width falls to "
-           + number_text(width) + " pixels in " + row
-           + " before the picture is covered. Use an increment above 0.";
+        return {ProblemCode::FirstRowTooNarrow, {}};
+    const ProblemCode code = params.growth_type == GrowthType::Exponential ? ProblemCode::FactorNarrowsBlocks
+                                                                           : ProblemCode::IncrementNarrowsBlocks;
+    return {code, {number_text(params.increment), number_text(width), to_string(ring)}};
 }
 
 // The net stops at its layer limit before the picture is covered: count
 // the rings it would need by walking on without the limit.
-std::string uncovered_message(const Net &limited, const NetParameters &params)
+Problem uncovered(const Net &limited, const NetParameters &params)
 {
     Net net = limited;
     net.layer_to_put = static_cast<int>(std::min<std::int64_t>(kMaxRingsCounted, std::numeric_limits<int>::max()));
     RingWalk walk(net);
     while (walk.next() && walk.width().p >= 1 && walk.width().p <= kMaxBlockWidth) {
     }
-    const std::string needed = walk.covers_picture() ? with_thousands(walk.ring()) : "more than " + with_thousands(walk.ring());
-    return "This net would need " + needed + " rows to cover the picture, more than the " + with_thousands(params.layer_to_put)
-           + " rows a net may have. Use a wider first row, a faster growth or a larger detail area.";
+    return {walk.covers_picture() ? ProblemCode::TooManyRows : ProblemCode::TooManyRowsAtLeast,
+            {with_thousands(walk.ring()), with_thousands(params.layer_to_put)}};
 }
 
 } // namespace
@@ -154,16 +148,16 @@ void configure_net(Net &net, const NetParameters &params)
     net.growth_type = params.growth_type;
 }
 
-std::string validate_net_parameters(ImageSize size, const NetParameters &params, NetPlan *planOut)
+Result<NetPlan> validate_net_parameters(ImageSize size, const NetParameters &params)
 {
     if (size.width < 1 || size.height < 1)
-        return "The picture has no pixels.";
+        return Problem{ProblemCode::NoPixels, {}};
     if (size.width > kMaxPictureSide || size.height > kMaxPictureSide)
-        return "Pictures more than " + with_thousands(kMaxPictureSide) + " pixels long on one side are not supported.";
-    if (std::string message = check_detail_area(size, params); !message.empty())
-        return message;
+        return Problem{ProblemCode::SideTooLong, {with_thousands(kMaxPictureSide)}};
+    if (std::optional<Problem> problem = detail_area_problem(size, params))
+        return *std::move(problem);
     if (!std::isfinite(params.increment))
-        return "The increment is out of range: it is too large to be read as a number.";
+        return Problem{ProblemCode::IncrementUnreadable, {}};
 
     // Walk the rings as the net will, tracking only corners and widths.
     Net net(size);
@@ -177,26 +171,22 @@ std::string validate_net_parameters(ImageSize size, const NetParameters &params,
     while (walk.next()) {
         const BlockWidth width = walk.width();
         if (width.p < 1)
-            return too_narrow_message(params, walk.ring(), width.pf);
+            return too_narrow(params, walk.ring(), width.pf);
         if (width.p > kMaxBlockWidth)
-            return "The block width grows past " + with_thousands(kMaxBlockWidth) + " pixels in row "
-                   + std::to_string(walk.ring()) + ". Use a smaller first row or a slower growth.";
+            return Problem{ProblemCode::BlocksTooWide, {with_thousands(kMaxBlockWidth), to_string(walk.ring())}};
         plan.blocks += net.count_ring_blocks(walk.inner_corners(), walk.inner_side(), width.p);
     }
     plan.rings = walk.ring();
     plan.covers_picture = walk.covers_picture();
     if (!plan.covers_picture)
-        return uncovered_message(net, params);
+        return uncovered(net, params);
     const std::int64_t rectangles = plan.blocks + plan.detail_pixels;
     if (rectangles > kMaxSvgElements)
-        return "This net would need " + with_thousands(rectangles) + " rectangles (" + with_thousands(plan.blocks)
-               + " blocks and " + with_thousands(plan.detail_pixels) + " detail-area pixels), more than the "
-               + with_thousands(kMaxSvgElements) + " a mosaic may have: its SVG alone would take about "
-               + with_thousands(rectangles * kSvgBytesPerRectangle / 1'000'000'000 + 1)
-               + " GB. Use a wider first row, a faster growth or a smaller detail area.";
-    if (planOut)
-        *planOut = plan;
-    return {};
+        return Problem{ProblemCode::TooManyRectangles,
+                       {with_thousands(rectangles), with_thousands(plan.blocks), with_thousands(plan.detail_pixels),
+                        with_thousands(kMaxSvgElements),
+                        with_thousands(rectangles * kSvgBytesPerRectangle / 1'000'000'000 + 1)}};
+    return plan;
 }
 
 } // namespace vemora

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace vemora {
 
@@ -14,24 +15,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string quoted(const fs::path &path) { return "\"" + path.native() + "\""; }
-
 fs::path folder_of(const fs::path &target)
 {
     return target.has_parent_path() ? target.parent_path() : fs::path(".");
 }
 
-std::string folder_problem(const fs::path &folder)
+std::optional<Problem> folder_problem(const fs::path &folder)
 {
     std::error_code ec;
     const fs::file_status status = fs::status(folder, ec);
     if (ec || !fs::exists(status))
-        return "The output folder " + quoted(folder) + " does not exist.";
+        return Problem{ProblemCode::OutputFolderMissing, {folder.native()}};
     if (!fs::is_directory(status))
-        return "The output folder " + quoted(folder) + " is not a folder.";
+        return Problem{ProblemCode::OutputFolderNotFolder, {folder.native()}};
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return "The output folder " + quoted(folder) + " cannot be written to.";
-    return {};
+        return Problem{ProblemCode::OutputFolderReadOnly, {folder.native()}};
+    return std::nullopt;
 }
 
 std::size_t longest_name(const fs::path &folder)
@@ -40,24 +39,33 @@ std::size_t longest_name(const fs::path &folder)
     return limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{NAME_MAX};
 }
 
-std::string target_problem(const fs::path &target)
+std::optional<Problem> target_problem(const fs::path &target)
 {
     const fs::path folder = folder_of(target);
-    if (std::string problem = folder_problem(folder); !problem.empty())
+    if (std::optional<Problem> problem = folder_problem(folder))
         return problem;
     const std::size_t limit = longest_name(folder);
     for (const fs::path &name : {target, temporary_path_for(target)}) {
         if (name.filename().native().size() > limit)
-            return "The output name " + quoted(name.filename()) + " is longer than the " + std::to_string(limit)
-                   + " bytes a file name may have in " + quoted(folder) + ". Use a shorter picture name.";
+            return Problem{ProblemCode::OutputNameTooLong,
+                           {name.filename().native(), std::to_string(limit), folder.native()}};
     }
     std::error_code ec;
     if (fs::is_directory(target, ec))
-        return "The output " + quoted(target) + " cannot be written: a folder of that name is in the way.";
-    return {};
+        return Problem{ProblemCode::OutputFolderInTheWay, {target.native()}};
+    return std::nullopt;
 }
 
 std::string system_reason(int error) { return std::strerror(error); }
+
+struct ReadDescriptor {
+    int fd;
+    ~ReadDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 } // namespace
 
@@ -66,12 +74,40 @@ fs::path temporary_path_for(const fs::path &target)
     return folder_of(target) / ("." + target.filename().native() + ".part");
 }
 
-std::string output_names_problem(const std::vector<fs::path> &targets)
+Check check_output_names(const std::vector<fs::path> &targets)
 {
     for (const fs::path &target : targets)
-        if (std::string problem = target_problem(target); !problem.empty())
-            return problem;
-    return {};
+        if (std::optional<Problem> problem = target_problem(target))
+            return *std::move(problem);
+    return checked();
+}
+
+Check write_copy(const fs::path &source, const fs::path &target)
+{
+    try {
+        if (Check names = check_output_names({target}); !names)
+            return names;
+        const ReadDescriptor from{::open(source.c_str(), O_RDONLY | O_CLOEXEC)};
+        if (from.fd < 0)
+            throw_problem(ProblemCode::OutputNotWritten, {target.native(), system_reason(errno)});
+        OutputSet set;
+        OutputSet::File &copy = set.add(target);
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = ::read(from.fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                throw_problem(ProblemCode::OutputNotWritten, {target.native(), system_reason(errno)});
+            if (got == 0)
+                break;
+            copy.write(buffer, static_cast<std::size_t>(got));
+        }
+        set.commit();
+    } catch (const ProblemThrown &thrown) {
+        return thrown.problem;
+    }
+    return checked();
 }
 
 OutputSet::OutputSet() = default;
@@ -172,7 +208,7 @@ void OutputSet::File::discard()
 
 void OutputSet::File::fail(const std::string &reason) const
 {
-    throw OutputError("Could not write " + quoted(target_) + ": " + reason);
+    throw_problem(ProblemCode::OutputNotWritten, {target_.native(), reason});
 }
 
 } // namespace vemora

@@ -1,7 +1,7 @@
 #include "output/png_encoding.h"
 
 #include "util/side_thread.h"
-#include "output/output_set.h"
+#include "util/problem.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -32,7 +32,7 @@ constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 
 enum Filter : unsigned char { kNone = 0, kSub = 1, kUp = 2 };
 
-[[noreturn]] void fail() { throw OutputError("Could not encode a PNG picture."); }
+[[noreturn]] void fail() { throw_problem(ProblemCode::PngNotEncoded); }
 
 void put_u32(unsigned char *p, std::uint32_t v)
 {

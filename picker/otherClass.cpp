@@ -42,11 +42,12 @@ Select_Center_window::Select_Center_window(const QString &language)
 PickerPicture load_picker_picture(const QString &imgPath)
 {
     const vemora::DecodedPicture picture = vemora::decode_picture(imgPath.toStdString());
-    if (!picture.error.empty())
-        return {{}, {}, QString::fromStdString(picture.error)};
+    if (!picture)
+        return {{}, {}, QString::fromStdString(picture.problem().text())};
+    const cv::Mat &image = picture.value();
     PickerPicture loaded;
-    loaded.full = QSize(picture.image.cols, picture.image.rows);
-    cv::resize(picture.image, loaded.scaled,
+    loaded.full = QSize(image.cols, image.rows);
+    cv::resize(image, loaded.scaled,
                cv::Size(Select_Center_window::kPreviewWidth, Select_Center_window::kPreviewHeight), 0, 0,
                cv::INTER_AREA);
     return loaded;

@@ -75,7 +75,7 @@ TEST_F(BadInput, RefusedWithAMessageAndEarlierOutputsUntouched)
             write_bytes(out + "/" + stem + suffix, {'o', 'l', 'd'});
 
         const ConversionOutcome outcome = convert(path);
-        EXPECT_NE(outcome.error.find(c.expectedPart), std::string::npos) << c.name << ": " << outcome.error;
+        EXPECT_NE(outcome.error_text().find(c.expectedPart), std::string::npos) << c.name << ": " << outcome.error_text();
         for (const char *suffix : {"_net.png", "_color_output.png", "_output.svg"})
             EXPECT_EQ(read_bytes(out + "/" + stem + suffix), (Bytes{'o', 'l', 'd'})) << c.name << suffix;
     }
@@ -99,11 +99,11 @@ TEST_F(BadInput, UnusualPictureKindsAreConvertedAsColourPictures)
     for (const char *name : {"grey", "alpha", "deep", "palette"}) {
         const std::string path = root + "/" + name + ".png";
         const DecodedPicture decoded = decode_picture(path);
-        ASSERT_EQ(decoded.error, "") << name;
-        EXPECT_EQ(decoded.image.type(), CV_8UC3) << name;
+        ASSERT_EQ(vemora::problem_text(decoded), "") << name;
+        EXPECT_EQ(decoded.value().type(), CV_8UC3) << name;
         EXPECT_TRUE(convert(path).ok()) << name;
     }
-    EXPECT_EQ(decode_picture(root + "/palette.png").image.at<cv::Vec3b>(0, 0), cv::Vec3b(255, 0, 0));
+    EXPECT_EQ(decode_picture(root + "/palette.png").value().at<cv::Vec3b>(0, 0), cv::Vec3b(255, 0, 0));
 }
 
 TEST_F(BadInput, OrientationTagTurnsNetAndColoursAlike)
@@ -111,9 +111,9 @@ TEST_F(BadInput, OrientationTagTurnsNetAndColoursAlike)
     const std::string path = root + "/turned.jpg";
     write_bytes(path, jpeg_rotated_by_exif(photo)); // 64 x 48 stored, shown 48 x 64
     const ConversionOutcome outcome = convert(path);
-    ASSERT_TRUE(outcome.ok()) << outcome.error;
-    EXPECT_EQ(cv::imread(outcome.net_path, cv::IMREAD_UNCHANGED).size(), cv::Size(48, 64));
-    EXPECT_EQ(cv::imread(outcome.color_path, cv::IMREAD_UNCHANGED).size(), cv::Size(48, 64));
+    ASSERT_TRUE(outcome.ok()) << outcome.error_text();
+    EXPECT_EQ(cv::imread(vemora::output_path_of(outcome.outputs, vemora::OutputKind::Net), cv::IMREAD_UNCHANGED).size(), cv::Size(48, 64));
+    EXPECT_EQ(cv::imread(vemora::output_path_of(outcome.outputs, vemora::OutputKind::Colour), cv::IMREAD_UNCHANGED).size(), cv::Size(48, 64));
 }
 
 TEST_F(BadInput, NamesWithSpacesAndLettersBeyondAscii)
@@ -121,7 +121,7 @@ TEST_F(BadInput, NamesWithSpacesAndLettersBeyondAscii)
     const std::string path = root + "/Blick auf den Fluß – März.png";
     save_picture(path, photo);
     const ConversionOutcome outcome = convert(path);
-    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    ASSERT_TRUE(outcome.ok()) << outcome.error_text();
     EXPECT_TRUE(std::filesystem::exists(out + "/Blick auf den Fluß – März_output.svg"));
 }
 
@@ -158,9 +158,9 @@ TEST(CutOffJpeg, HeaderThumbnailsDoNotHideAMissingEnd)
         // From the file, as the programs decode, and from memory.
         for (const DecodedPicture &decoded : {decode_picture(path), decode_picture_bytes(c.bytes, path)}) {
             if (c.cutOff)
-                EXPECT_EQ(decoded.error, "The JPEG picture \"" + path + "\" is cut off: its end is missing.") << c.name;
+                EXPECT_EQ(vemora::problem_text(decoded), "The JPEG picture \"" + path + "\" is cut off: its end is missing.") << c.name;
             else
-                EXPECT_EQ(decoded.error, "") << c.name;
+                EXPECT_EQ(vemora::problem_text(decoded), "") << c.name;
         }
     }
 }

@@ -34,14 +34,12 @@ std::string through_a_pipe(Body body)
 TEST(ReportChannel, ProgressAndOutcomeArriveWholeInPiecesOfAnySize)
 {
     ConversionOutcome sent;
-    sent.error = "";
-    sent.net_path = "o/caf\xe9_net.png";
-    sent.color_path = "o/caf\xe9_color_output.png";
-    sent.svg_path = "o/caf\xe9_output.svg";
+    sent.outputs = output_files_for("o", "caf\xe9.png");
     sent.net.center = {-3, 41};
     sent.net.det_area_size = 8;
     sent.center_reason = "face";
     sent.warnings = {"first", "second, with\nnew line"};
+    sent.library_messages = "libpng warning: iCCP: known incorrect sRGB profile\n";
     const std::string bytes = through_a_pipe([&](int fd) {
         ReportingHost host(fd, true);
         host.step_started(ConversionStep::Decoding);
@@ -64,9 +62,12 @@ TEST(ReportChannel, ProgressAndOutcomeArriveWholeInPiecesOfAnySize)
         ASSERT_TRUE(reader.outcome()) << "piece " << piece;
         const ConversionOutcome &got = *reader.outcome();
         EXPECT_TRUE(got.ok());
-        EXPECT_EQ(got.net_path, sent.net_path);
-        EXPECT_EQ(got.color_path, sent.color_path);
-        EXPECT_EQ(got.svg_path, sent.svg_path);
+        ASSERT_EQ(got.outputs.size(), sent.outputs.size());
+        for (std::size_t i = 0; i < sent.outputs.size(); ++i) {
+            EXPECT_EQ(got.outputs[i].kind, sent.outputs[i].kind);
+            EXPECT_EQ(got.outputs[i].path, sent.outputs[i].path);
+        }
+        EXPECT_EQ(got.library_messages, sent.library_messages);
         EXPECT_EQ(got.net.center, sent.net.center);
         EXPECT_EQ(got.net.det_area_size, 8);
         EXPECT_EQ(got.center_reason, "face");
@@ -77,7 +78,7 @@ TEST(ReportChannel, ProgressAndOutcomeArriveWholeInPiecesOfAnySize)
 TEST(ReportChannel, AFailureAndNoProgressWhenNoneIsShown)
 {
     ConversionOutcome sent;
-    sent.error = "The picture \"x.png\" does not exist.";
+    sent.problem = Problem{ProblemCode::PictureMissing, {"x.png"}};
     const std::string bytes = through_a_pipe([&](int fd) {
         ReportingHost host(fd, false);
         host.step_started(ConversionStep::Decoding);
@@ -90,5 +91,8 @@ TEST(ReportChannel, AFailureAndNoProgressWhenNoneIsShown)
     EXPECT_TRUE(replayed.steps.empty());
     EXPECT_TRUE(replayed.net.empty());
     ASSERT_TRUE(reader.outcome());
-    EXPECT_EQ(reader.outcome()->error, sent.error);
+    ASSERT_TRUE(reader.outcome()->problem);
+    EXPECT_EQ(reader.outcome()->problem->code, ProblemCode::PictureMissing);
+    EXPECT_EQ(reader.outcome()->problem->values, sent.problem->values);
+    EXPECT_EQ(reader.outcome()->error_text(), "The picture \"x.png\" does not exist.");
 }

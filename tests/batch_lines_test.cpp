@@ -166,19 +166,18 @@ namespace {
 PictureReport converted(const std::string &stem, const std::string &chatter = {})
 {
     PictureReport r;
-    r.outcome.net_path = "o/" + stem + "_net.png";
-    r.outcome.color_path = "o/" + stem + "_color_output.png";
-    r.outcome.svg_path = "o/" + stem + "_output.svg";
+    r.outcome.outputs = output_files_for("o", stem + ".png");
     r.outcome.net.center = {60, 40};
     r.outcome.net.det_area_size = 8;
     r.chatter = chatter;
     return r;
 }
 
-PictureReport failed(const std::string &error)
+// A picture that was not found.
+PictureReport missing(const std::string &path)
 {
     PictureReport r;
-    r.outcome.error = error;
+    r.outcome.problem = Problem{ProblemCode::PictureMissing, {path}};
     return r;
 }
 
@@ -191,7 +190,7 @@ TEST(BatchReport, PrintsEachPicturesLinesInInputOrderWhateverOrderTheyEnd)
     report.record(2, converted("c"));
     report.print_ready();
     EXPECT_EQ(out.text(), "") << "c waits for a and b";
-    report.record(0, failed("The picture \"a.png\" does not exist."));
+    report.record(0, missing("a.png"));
     report.print_ready();
     EXPECT_EQ(err.text(), "vemora-convert: a.png: The picture \"a.png\" does not exist.\n");
     EXPECT_EQ(out.text(), "");
@@ -251,11 +250,11 @@ TEST(BatchReport, QuietKeepsOnlyTheFailures)
     MemoryFile out, err;
     BatchReport report({"a.png", "b.png"}, true, out.get(), err.get());
     report.record(0, converted("a", "libpng warning: tEXt: CRC error\n"));
-    report.record(1, failed("It failed."));
+    report.record(1, missing("b.png"));
     report.print_ready();
     report.print_summary();
     EXPECT_EQ(out.text(), "");
-    EXPECT_EQ(err.text(), "vemora-convert: b.png: It failed.\n");
+    EXPECT_EQ(err.text(), "vemora-convert: b.png: The picture \"b.png\" does not exist.\n");
     EXPECT_EQ(report.exit_status(), 1);
 }
 
@@ -295,7 +294,7 @@ TEST(OutputClaims, TheRefusalNamesBothPictures)
 {
     MemoryFile out, err;
     BatchReport report({"a/pic.png", "b/pic.png"}, false, out.get(), err.get());
-    report.record(0, failed("The picture \"a/pic.png\" does not exist."));
+    report.record(0, missing("a/pic.png"));
     report.record_clash(1, 0);
     report.print_ready();
     const std::string lines = err.text();

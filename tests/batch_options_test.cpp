@@ -33,7 +33,6 @@ TEST(BatchOptions, Defaults)
     EXPECT_DOUBLE_EQ(r.net.increment, 1.08);
     EXPECT_EQ(r.color_mode, ColourMode::MaxColor);
     EXPECT_FALSE(r.seed);
-    EXPECT_TRUE(r.fixed_copy_path.empty());
     EXPECT_EQ(p.options.jobs, 1);
     EXPECT_FALSE(p.options.quiet);
 }
@@ -109,7 +108,7 @@ TEST(BatchOptions, AnIncrementBeyondADoubleReachesTheRequestAsInfinity)
     ASSERT_EQ(p.action, Action::Convert) << p.text;
     EXPECT_TRUE(std::isinf(p.options.request.net.increment));
     EXPECT_GT(p.options.request.net.increment, 0);
-    EXPECT_FALSE(validate_net_parameters({800, 600}, p.options.request.net).empty());
+    EXPECT_FALSE(validate_net_parameters({800, 600}, p.options.request.net).ok());
 }
 
 // Names are bytes: those that form no character in the locale reach the

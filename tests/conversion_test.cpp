@@ -2,6 +2,7 @@
 // picture or parameter set writes nothing and leaves earlier outputs alone.
 #include "conversion/conversion.h"
 #include "input/picture_input.h"
+#include "output/output_set.h"
 #include "support/picture_factory.h"
 #include "support/recording_host.h"
 
@@ -69,22 +70,27 @@ TEST_F(Conversion, WritesTheThreeOutputsAndTheFixedCopy)
 {
     ConversionRequest r = request();
     std::filesystem::create_directory(root + "/Output");
-    r.fixed_copy_path = root + "/Output/Output_color.png";
     RecordingHost host;
     const ConversionOutcome outcome = convert_picture(r, host);
-    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    ASSERT_TRUE(outcome.ok()) << outcome.error_text();
 
-    EXPECT_EQ(outcome.net_path, out + "/photo_net.png");
-    const cv::Mat net = cv::imread(outcome.net_path, cv::IMREAD_UNCHANGED);
-    const cv::Mat colour = cv::imread(outcome.color_path, cv::IMREAD_UNCHANGED);
+    EXPECT_EQ(vemora::output_path_of(outcome.outputs, vemora::OutputKind::Net), out + "/photo_net.png");
+    const cv::Mat net = cv::imread(vemora::output_path_of(outcome.outputs, vemora::OutputKind::Net), cv::IMREAD_UNCHANGED);
+    const cv::Mat colour = cv::imread(vemora::output_path_of(outcome.outputs, vemora::OutputKind::Colour), cv::IMREAD_UNCHANGED);
     ASSERT_EQ(net.type(), CV_8UC1);
     EXPECT_EQ(net.size(), cv::Size(64, 48));
     ASSERT_EQ(colour.type(), CV_8UC3);
     EXPECT_EQ(colour.size(), cv::Size(64, 48));
     EXPECT_TRUE(std::filesystem::exists(out + "/photo_output.svg"));
+    // The window's fixed copy, written once the set is in place.
+    const std::string fixedCopy = root + "/Output/Output_color.png";
+    const Check copied = write_copy(vemora::output_path_of(outcome.outputs, vemora::OutputKind::Colour), fixedCopy);
+    ASSERT_TRUE(copied.ok()) << copied.problem().text();
     const auto files = folder_contents(out);
     EXPECT_EQ(folder_contents(root + "/Output").at("Output_color.png"), files.at("photo_color_output.png"));
     EXPECT_EQ(files.size(), 3u); // no temporary files left behind
+    EXPECT_EQ(problem_text(write_copy(out + "/photo_color_output.png", root + "/missing/Output_color.png")),
+              "The output folder \"" + root + "/missing\" does not exist.");
 
     ASSERT_FALSE(host.net.empty());
     EXPECT_EQ(host.net.front().first, 1);
@@ -147,7 +153,7 @@ TEST_F(Conversion, RefusalsWriteNothing)
         ConversionRequest r = request();
         c.change(r);
         const ConversionOutcome outcome = convert_picture(r, host);
-        EXPECT_NE(outcome.error.find(c.expectedPart), std::string::npos) << c.name << ": " << outcome.error;
+        EXPECT_NE(outcome.error_text().find(c.expectedPart), std::string::npos) << c.name << ": " << outcome.error_text();
         EXPECT_EQ(folder_contents(out), before) << c.name;
     }
 }
@@ -164,8 +170,8 @@ TEST_F(Conversion, ColourModesOfPicturesThatAreNotPlainColour)
         const std::string path = root + "/" + name + ".png";
         vemora::testing::save_picture(path, image);
         const DecodedPicture decoded = decode_picture(path);
-        ASSERT_TRUE(decoded.error.empty()) << name;
-        EXPECT_EQ(decoded.image.type(), CV_8UC3) << name;
+        ASSERT_TRUE(vemora::problem_text(decoded).empty()) << name;
+        EXPECT_EQ(decoded.value().type(), CV_8UC3) << name;
         ConversionRequest r = request();
         r.image_path = path;
         r.net.center = {20, 15};
@@ -187,7 +193,7 @@ TEST_F(Conversion, AsksTheCentreChooserWithTheDecodedPictureAndTheDetailSize)
     };
     RecordingHost host;
     const ConversionOutcome outcome = convert_picture(r, host);
-    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    ASSERT_TRUE(outcome.ok()) << outcome.error_text();
     EXPECT_EQ(seen, cv::Size(64, 48));
     EXPECT_EQ(seenDetail, 4);
     EXPECT_EQ(outcome.net.center, (Point{10, 20}));

@@ -58,8 +58,8 @@ TEST_F(PixelCeiling, DecodePictureRefusesEveryFormatWithTheMessage)
 {
     for (const CraftedFile &file : headers_claiming(kWidth, kHeight)) {
         const std::string path = write(file);
-        EXPECT_EQ(decode_picture(path).error, too_many(path)) << file.name;
-        EXPECT_EQ(decode_picture_bytes(file.bytes, path).error, too_many(path)) << file.name << " in memory";
+        EXPECT_EQ(vemora::problem_text(decode_picture(path)), too_many(path)) << file.name;
+        EXPECT_EQ(vemora::problem_text(decode_picture_bytes(file.bytes, path)), too_many(path)) << file.name << " in memory";
     }
 }
 
@@ -70,5 +70,5 @@ TEST_F(PixelCeiling, AJpegOfAFewHundredBytesClaimingTooManyPixelsIsRefused)
     const Bytes jpeg = jpeg_claiming(kWidth, kHeight);
     ASSERT_LT(jpeg.size(), 1000u);
     const std::string path = write({"claims.jpg", jpeg});
-    EXPECT_EQ(decode_picture(path).error, too_many(path));
+    EXPECT_EQ(vemora::problem_text(decode_picture(path)), too_many(path));
 }

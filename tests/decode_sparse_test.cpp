@@ -67,6 +67,6 @@ TEST(HugeSparseFiles, RefusedWithAMessage)
     for (const Case &c : cases) {
         if (!write_sparse(path, c.head, c.tail))
             GTEST_SKIP() << "the file system here makes no sparse files";
-        EXPECT_EQ(decode_picture(path).error, unreadable(path)) << c.name;
+        EXPECT_EQ(vemora::problem_text(decode_picture(path)), unreadable(path)) << c.name;
     }
 }

@@ -1,10 +1,10 @@
 // Output that fails in the middle of a run: reported, never passed over,
 // and no temporary files left behind.
-#include "util/side_thread.h"
 #include "conversion/conversion.h"
 #include "support/crafted_files.h"
 #include "support/picture_factory.h"
 #include "support/recording_host.h"
+#include "support/refused_side_threads.h"
 
 #include <QTemporaryDir>
 
@@ -67,8 +67,8 @@ TEST_F(Faults, OutputFolderRemovedBetweenTheStages)
 {
     FolderRemovingHost host(out);
     const ConversionOutcome outcome = convert_picture(request, host);
-    EXPECT_NE(outcome.error.find("Could not write \"" + out + "/photo_"), std::string::npos) << outcome.error;
-    EXPECT_NE(outcome.error.find("No such file or directory"), std::string::npos) << outcome.error;
+    EXPECT_NE(outcome.error_text().find("Could not write \"" + out + "/photo_"), std::string::npos) << outcome.error_text();
+    EXPECT_NE(outcome.error_text().find("No such file or directory"), std::string::npos) << outcome.error_text();
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
@@ -77,7 +77,7 @@ TEST_F(Faults, AnOutputThatCannotBeReplacedIsFoundBeforeAnythingIsWritten)
     std::filesystem::create_directory(out + "/photo_output.svg"); // in the way of the SVG
     vemora::testing::RecordingHost host;
     const ConversionOutcome outcome = convert_picture(request, host);
-    EXPECT_NE(outcome.error.find("photo_output.svg"), std::string::npos) << outcome.error;
+    EXPECT_NE(outcome.error_text().find("photo_output.svg"), std::string::npos) << outcome.error_text();
     EXPECT_EQ(names_in(out), (std::set<std::string>{"photo_output.svg"}));
     EXPECT_TRUE(std::filesystem::is_directory(out + "/photo_output.svg"));
 }
@@ -89,8 +89,8 @@ TEST_F(Faults, AnOutputNameTooLongForTheFileSystemIsRefusedBeforeAnythingIsWritt
     vemora::testing::save_picture(request.image_path, vemora::testing::make_photo_like(40, 30));
     vemora::testing::RecordingHost host;
     const ConversionOutcome outcome = convert_picture(request, host);
-    EXPECT_NE(outcome.error.find("_color_output.png\" is longer than the 255 bytes"), std::string::npos)
-        << outcome.error;
+    EXPECT_NE(outcome.error_text().find("_color_output.png\" is longer than the 255 bytes"), std::string::npos)
+        << outcome.error_text();
     EXPECT_TRUE(names_in(out).empty());
     EXPECT_TRUE(host.net.empty()) << "refused before the net is built";
 }
@@ -106,7 +106,7 @@ TEST_F(Faults, ACancelledRunWritesNothingAndKeepsTheEarlierSet)
         request.color_mode = ColourMode::Average;
         const ConversionOutcome outcome = convert_picture(request, host);
         EXPECT_TRUE(outcome.cancelled) << "after ring " << ring;
-        EXPECT_TRUE(outcome.error.empty()) << outcome.error;
+        EXPECT_TRUE(outcome.error_text().empty()) << outcome.error_text();
         EXPECT_EQ(host.net.size(), static_cast<std::size_t>(ring)) << "stops at the next ring";
         EXPECT_EQ(names_in(out), before);
     }
@@ -121,6 +121,6 @@ TEST_F(Faults, APictureConvertsOnOneThreadWhenTheSystemRefusesMore)
     refuse_side_threads_for_testing(true);
     const ConversionOutcome outcome = convert_picture(request, host);
     refuse_side_threads_for_testing(false);
-    ASSERT_TRUE(outcome.ok()) << outcome.error;
+    ASSERT_TRUE(outcome.ok()) << outcome.error_text();
     EXPECT_EQ(vemora::testing::read_bytes(out + "/photo_output.svg"), withThreads);
 }

@@ -117,7 +117,7 @@ TEST(NetLimits, RefusesWhatTheRingsCannotBuild)
          params({320, 240}, 100, 4, parse_decimal_number(std::string(400, '7')), "Linear"), "out of range"},
     };
     for (const Case &c : cases) {
-        const std::string message = validate_net_parameters(c.size, c.p);
+        const std::string message = problem_text(validate_net_parameters(c.size, c.p));
         if (std::string(c.expectedPart).empty())
             EXPECT_EQ(message, "") << c.name;
         else
@@ -127,8 +127,9 @@ TEST(NetLimits, RefusesWhatTheRingsCannotBuild)
 
 TEST(NetLimits, PlanCountsTheBlocksTheNetWillHave)
 {
-    NetPlan plan;
-    ASSERT_EQ(validate_net_parameters({30, 40}, params({20, 15}, 10, 3, 1, "Linear"), &plan), "");
+    const Result<NetPlan> checked = validate_net_parameters({30, 40}, params({20, 15}, 10, 3, 1, "Linear"));
+    ASSERT_TRUE(checked.ok()) << checked.problem().text();
+    const NetPlan &plan = checked.value();
     EXPECT_EQ(plan.rings, 5);
     EXPECT_EQ(plan.blocks, 20 + 20 + 24 + 12);
     EXPECT_EQ(plan.detail_pixels, 100);

@@ -30,10 +30,10 @@ struct Drawn {
 
 void check(const Drawn &d, int &accepted)
 {
-    NetPlan plan;
-    const std::string refusal = validate_net_parameters(d.size, d.params, &plan);
-    if (!refusal.empty())
+    const Result<NetPlan> checked = validate_net_parameters(d.size, d.params);
+    if (!checked)
         return;
+    const NetPlan &plan = checked.value();
     ++accepted;
     Net net(d.size);
     configure_net(net, d.params);
@@ -109,7 +109,7 @@ TEST(NetProperties, ALayerLimitReachedBeforeThePictureIsCoveredIsRefusedWithTheR
          "would need 150,001 rows"},
     };
     for (const Case &c : cases) {
-        const std::string refusal = validate_net_parameters(c.d.size, c.d.params);
+        const std::string refusal = problem_text(validate_net_parameters(c.d.size, c.d.params));
         EXPECT_NE(refusal.find(c.needed), std::string::npos) << c.name << ": " << refusal;
         EXPECT_NE(refusal.find("Use a wider first row"), std::string::npos) << c.name << ": " << refusal;
     }

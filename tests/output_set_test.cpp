@@ -87,8 +87,9 @@ TEST_F(OutputSetTest, AFailedCommitNamesTheFileAndTheSystemsReasonAndKeepsTheEar
         set.add(folder / "b.svg").write("new", 3);
         set.commit();
         ADD_FAILURE() << "the commit should have failed";
-    } catch (const OutputError &e) {
-        const std::string message = e.what();
+    } catch (const ProblemThrown &e) {
+        EXPECT_EQ(e.problem.code, ProblemCode::OutputNotWritten);
+        const std::string message = e.problem.text();
         EXPECT_NE(message.find("Could not write \"" + (folder / "b.svg").string() + "\": "), std::string::npos)
             << message;
         EXPECT_EQ(message.find("Unknown error"), std::string::npos) << message;
@@ -118,7 +119,7 @@ TEST_F(OutputSetTest, NamesThatCannotBeWrittenAreFoundBeforeAnythingIsWritten)
         {"target that is a folder", folder / "in the way.png", "a folder of that name is in the way"},
     };
     for (const Case &c : cases) {
-        const std::string problem = output_names_problem({c.target});
+        const std::string problem = problem_text(check_output_names({c.target}));
         if (*c.problem == '\0')
             EXPECT_EQ(problem, "") << c.name;
         else

@@ -148,14 +148,14 @@ protected:
     void expect_same_pixels(const std::string &path, const char *name)
     {
         const DecodedPicture whole = decode_picture(path);
-        ASSERT_EQ(whole.error, "") << name;
+        ASSERT_EQ(vemora::problem_text(whole), "") << name;
         const std::unique_ptr<RowDecoder> decoder = open_row_decoder(path);
         ASSERT_NE(decoder, nullptr) << name;
-        ASSERT_EQ(cv::Size(decoder->cols(), decoder->rows()), whole.image.size()) << name;
+        ASSERT_EQ(cv::Size(decoder->cols(), decoder->rows()), whole.value().size()) << name;
         bool ok = false;
         const cv::Mat byRows = decode_by_rows(*decoder, &ok);
         EXPECT_TRUE(ok) << name;
-        EXPECT_EQ(cv::norm(byRows, whole.image, cv::NORM_INF), 0.0) << name;
+        EXPECT_EQ(cv::norm(byRows, whole.value(), cv::NORM_INF), 0.0) << name;
     }
 
     QTemporaryDir dir;
@@ -249,8 +249,8 @@ TEST_F(RowDecoderTest, AFileBrokenMidWayIsGivenUpAndConvertsAsItAlwaysDid)
     request.net.increment = 1;
     RecordingHost host;
     const ConversionOutcome outcome = convert_picture(request, host);
-    EXPECT_EQ(outcome.error, decode_picture(path).error);
-    EXPECT_NE(outcome.error, "");
+    EXPECT_EQ(outcome.error_text(), vemora::problem_text(decode_picture(path)));
+    EXPECT_NE(outcome.error_text(), "");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()), {}), 1);
 }
 
@@ -274,7 +274,7 @@ TEST_F(RowDecoderTest, AConversionWhileDecodingWritesWhatTheWholePictureConversi
     save_picture(path_of("twin.png"), photo);
     save_picture(path_of("twin-of-png.bmp"), photo);
     write_jpeg_kind(path_of("twin.jpg"), {"420", 3, 2, 2}, photo);
-    save_picture(path_of("twin-of-jpg.bmp"), decode_picture(path_of("twin.jpg")).image);
+    save_picture(path_of("twin-of-jpg.bmp"), decode_picture(path_of("twin.jpg")).value());
 
     auto convert = [this](const std::string &name, ColourMode mode, const std::string &folder) {
         std::filesystem::create_directories(path_of(folder));
@@ -289,9 +289,9 @@ TEST_F(RowDecoderTest, AConversionWhileDecodingWritesWhatTheWholePictureConversi
         request.seed = 5;
         RecordingHost host;
         const ConversionOutcome outcome = convert_picture(request, host);
-        EXPECT_TRUE(outcome.ok()) << name << ": " << outcome.error;
-        return std::vector<Bytes>{read_bytes(outcome.net_path), read_bytes(outcome.color_path),
-                                  read_bytes(outcome.svg_path)};
+        EXPECT_TRUE(outcome.ok()) << name << ": " << outcome.error_text();
+        return std::vector<Bytes>{read_bytes(vemora::output_path_of(outcome.outputs, vemora::OutputKind::Net)), read_bytes(vemora::output_path_of(outcome.outputs, vemora::OutputKind::Colour)),
+                                  read_bytes(vemora::output_path_of(outcome.outputs, vemora::OutputKind::Svg))};
     };
     for (ColourMode mode : {ColourMode::MaxColor, ColourMode::Average, ColourMode::Random}) {
         for (const char *kind : {"png", "jpg"}) {

@@ -40,8 +40,9 @@ QImage to_qimage(const cv::Mat &bgr)
 PreviewPicture load_preview_picture(const QString &path)
 {
     const vemora::DecodedPicture decoded = vemora::decode_picture(QFile::encodeName(path).toStdString());
-    if (!decoded.error.empty())
-        return {{}, {}, QString::fromStdString(decoded.error)};
-    const vemora::ImageSize full{decoded.image.rows, decoded.image.cols};
-    return {to_qimage(scaled_for_screen(decoded.image)), full, {}};
+    if (!decoded)
+        return {{}, {}, QString::fromStdString(decoded.problem().text())};
+    const cv::Mat &image = decoded.value();
+    const vemora::ImageSize full{image.rows, image.cols};
+    return {to_qimage(scaled_for_screen(image)), full, {}};
 }

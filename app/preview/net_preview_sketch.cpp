@@ -56,9 +56,12 @@ LayerRecord outline_only(const RingWalk &walk)
 NetSketch sketch_net(ImageSize full, const NetParameters &params, std::int64_t blockBudget)
 {
     NetSketch sketch;
-    sketch.refusal = validate_net_parameters(full, params, &sketch.plan);
-    if (!sketch.refusal.empty())
+    const Result<NetPlan> plan = validate_net_parameters(full, params);
+    if (!plan) {
+        sketch.refusal = plan.problem().text();
         return sketch;
+    }
+    sketch.plan = plan.value();
 
     // No createNet: it would allocate a net image of the full picture's size.
     Net net(full);

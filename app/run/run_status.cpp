@@ -16,9 +16,11 @@ RunStatus plain_status(RunStatus::Kind kind)
 RunStatus written_status(const ConversionOutcome &outcome, const QString &fixedCopy)
 {
     RunStatus status = plain_status(RunStatus::Kind::Written);
-    status.folder = QFileInfo(QString::fromStdString(outcome.net_path)).absolutePath();
-    for (const std::string &path : {outcome.net_path, outcome.color_path, outcome.svg_path})
-        status.files << QFileInfo(QString::fromStdString(path)).fileName();
+    for (const vemora::OutputFile &file : outcome.outputs) {
+        const QFileInfo written(QString::fromStdString(file.path));
+        status.folder = written.absolutePath();
+        status.files << written.fileName();
+    }
     status.fixed_copy = fixedCopy;
     return status;
 }

@@ -21,9 +21,9 @@ struct FoundCentre {
 FoundCentre find_centre(const std::string &path, int detail)
 {
     const vemora::DecodedPicture picture = vemora::decode_picture(path);
-    if (!picture.error.empty())
-        return {{}, QString::fromStdString(picture.error)};
-    return {vemora::suggest_centre(picture.image, detail), {}};
+    if (!picture)
+        return {{}, QString::fromStdString(picture.problem().text())};
+    return {vemora::suggest_centre(picture.value(), detail), {}};
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "window/result_windows.h"
 #include "run/run_host.h"
 #include "conversion/conversion.h"
+#include "output/output_set.h"
 #include "net/net_parameters.h"
 #include "ui_dashboard.h"
 
@@ -11,6 +12,7 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,7 +99,6 @@ vemora::ConversionRequest MyMainWindow::request_from_form()
     request.image_path = imgPath.toStdString();
     request.output_dir = output_dir.toStdString();
     request.color_mode = colour_mode();
-    request.fixed_copy_path = kFixedCopy;
     request.keep_pictures = show_result();
     return request;
 }
@@ -138,7 +139,16 @@ void MyMainWindow::begin_run(const vemora::ConversionRequest &request)
         watcher->deleteLater();
     });
     watcher->setFuture(QtConcurrent::run(&runPool, [request, host = activeHost] {
-        return vemora::convert_picture(request, *host);
+        vemora::ConversionOutcome outcome = vemora::convert_picture(request, *host);
+        // The window's own copy of the mosaic, at a name that never changes.
+        if (outcome.ok()) {
+            const std::string colour = vemora::output_path_of(outcome.outputs, vemora::OutputKind::Colour);
+            if (vemora::Check copied = vemora::write_copy(colour, kFixedCopy); !copied)
+                outcome.problem = copied.problem();
+        }
+        // The decoders' messages go where they always went for the window: its terminal.
+        std::fputs(outcome.library_messages.c_str(), stderr);
+        return outcome;
     }));
 }
 
@@ -146,7 +156,7 @@ void MyMainWindow::finish_run(const vemora::ConversionOutcome &outcome)
 {
     end_run();
     if (!outcome.ok()) {
-        refuse(QString::fromStdString(outcome.error));
+        refuse(QString::fromStdString(outcome.error_text()));
     } else {
         set_status(vemora::gui::written_status(outcome, kFixedCopy));
         // The pictures are only kept when Show Result was ticked.

@@ -79,7 +79,7 @@ void check_row_decoder(const std::uint8_t *data, std::size_t size, const vemora:
     decoding.join();
     if (!decoded)
         return; // the conversion then asks the whole-picture decoder
-    if (whole.image.size() != image.size() || cv::norm(image, whole.image, cv::NORM_INF) != 0.0) {
+    if (whole.value().size() != image.size() || cv::norm(image, whole.value(), cv::NORM_INF) != 0.0) {
         std::fprintf(stderr, "the row decoder gave other pixels than the whole-picture decoder\n");
         std::abort();
     }
@@ -99,16 +99,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const vemora::DecodedPicture decoded =
         vemora::decode_picture_bytes(std::vector<unsigned char>(data, data + size), "fuzz input");
-    if (decoded.image.empty() == decoded.error.empty()) {
+    if (decoded.value().empty() == vemora::problem_text(decoded).empty()) {
         std::fprintf(stderr, "a picture must come with no message, a refusal with one\n");
         std::abort();
     }
     check_row_decoder(data, size, decoded);
-    if (!decoded.image.empty()) {
-        if (decoded.image.type() != CV_8UC3)
+    if (!decoded.value().empty()) {
+        if (decoded.value().type() != CV_8UC3)
             std::abort();
-        if (static_cast<std::int64_t>(decoded.image.total()) <= 256 * 256)
-            convert(decoded.image);
+        if (static_cast<std::int64_t>(decoded.value().total()) <= 256 * 256)
+            convert(decoded.value());
     }
     return 0;
 }

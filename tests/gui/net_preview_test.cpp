@@ -244,7 +244,7 @@ void NetPreviewTest::refusedParameters_showTheConversionsReason_data()
 void NetPreviewTest::refusedParameters_showTheConversionsReason()
 {
     QFETCH(vemora::NetParameters, params);
-    const std::string reason = vemora::validate_net_parameters(kPhotoFull, params);
+    const std::string reason = vemora::problem_text(vemora::validate_net_parameters(kPhotoFull, params));
     QVERIFY(!reason.empty());
     NetPreview preview;
     show_at(preview, {480, 400});
@@ -313,8 +313,9 @@ void NetPreviewTest::caption_countsRowsAndBlocks()
     QFETCH(bool, german);
     QFETCH(QString, counts);
     const vemora::NetParameters params = params_of({2000, 1500}, 100, 6, vemora::GrowthType::Linear, 3);
-    vemora::NetPlan plan;
-    QVERIFY(vemora::validate_net_parameters(kPhotoFull, params, &plan).empty());
+    const vemora::Result<vemora::NetPlan> checked = vemora::validate_net_parameters(kPhotoFull, params);
+    QVERIFY(checked.ok());
+    const vemora::NetPlan &plan = checked.value();
     QVERIFY2(plan.blocks >= 1000 && plan.blocks < 1'000'000, "the count shows one thousands separator");
     const QString thousands = QString::number(plan.blocks / 1000), rest = QString::number(plan.blocks % 1000).rightJustified(3, '0');
     const QString blocks = thousands + (german ? "." : ",") + rest;
@@ -467,7 +468,7 @@ void NetPreviewTest::loading_missingFile_reportsTheDecodersMessage()
     QTemporaryDir dir;
     const QString path = dir.filePath("gone.png");
     const PreviewPicture loaded = load_preview_picture(path);
-    QCOMPARE(loaded.error, QString::fromStdString(vemora::decode_picture(path.toStdString()).error));
+    QCOMPARE(loaded.error, QString::fromStdString(vemora::problem_text(vemora::decode_picture(path.toStdString()))));
     QVERIFY(!loaded.error.isEmpty());
     QVERIFY(loaded.scaled.isNull());
 }

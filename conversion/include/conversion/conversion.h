@@ -1,7 +1,9 @@
 #pragma once
 
 #include "colour/colour_mode.h"
+#include "conversion/output_kinds.h"
 #include "net/net_parameters.h"
+#include "util/problem.h"
 
 #include <opencv2/core/mat.hpp>
 
@@ -36,32 +38,23 @@ struct ConversionRequest {
     bool detail_from_size = false;     // ignore net.det_area_size, use a tenth of the shorter side
     ColourMode color_mode = ColourMode::MaxColor;
     std::optional<std::uint64_t> seed; // makes "Random" reproducible
-    std::string fixed_copy_path;       // the window's fixed copy; empty writes none
     bool keep_pictures = false;        // the outcome keeps the input and the colour output, to show them
 };
 
-// Where a picture's three outputs go: STEM_net.png, STEM_color_output.png
-// and STEM_output.svg in the output folder.
-struct OutputPaths {
-    std::filesystem::path net;
-    std::filesystem::path color;
-    std::filesystem::path svg;
-};
-OutputPaths output_paths_for(const std::string &output_dir, const std::string &image_path);
-
 struct ConversionOutcome {
-    std::string error;      // empty unless the picture was refused or a step failed
-    bool cancelled = false; // the host asked to stop; nothing was written
-    std::string net_path;
-    std::string color_path;
-    std::string svg_path;
-    NetParameters net;      // the parameters the net was built with
-    std::string center_reason; // why the centre lies where it does, when a chooser chose it
+    std::optional<Problem> problem; // why the picture was refused or a step failed
+    bool cancelled = false;         // the host asked to stop; nothing was written
+    OutputFiles outputs;            // the files written, when it converted
+    NetParameters net;              // the parameters the net was built with
+    std::string center_reason;      // why the centre lies where it does, when a chooser chose it
     std::vector<std::string> warnings; // things the user should know about a picture that converted
-    cv::Mat input;          // with keep_pictures: the decoded picture
-    cv::Mat color_output;   // with keep_pictures: the mosaic
+    std::string library_messages;   // what the decoding libraries said, a line each
+    cv::Mat input;                  // with keep_pictures: the decoded picture
+    cv::Mat color_output;           // with keep_pictures: the mosaic
 
-    bool ok() const { return error.empty() && !cancelled; }
+    bool ok() const { return !problem && !cancelled; }
+    // The problem's English message; empty when there is none.
+    std::string error_text() const { return problem ? problem->text() : std::string(); }
 };
 
 // The net parameters a request resolves to for a picture of this size
@@ -69,11 +62,10 @@ struct ConversionOutcome {
 NetParameters net_parameters_for(const ConversionRequest &request, ImageSize size);
 
 // The whole conversion: decode the picture once, check the parameters and
-// the output names, build the net, colour the blocks, then write the net
-// PNG, the colour PNG, the mosaic SVG and the fixed copy as one set. The
-// outputs appear together or not at all: a refusal, a failure or a cancel
-// leaves every earlier output as it was. Never throws; every failure is
-// the outcome's error.
-ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &host);
+// the output names, build the net, colour the blocks, then write the files
+// of every output kind as one set. The outputs appear together or not at
+// all: a refusal, a failure or a cancel leaves every earlier output as it
+// was. Every failure is the outcome's problem.
+ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &host) noexcept;
 
 } // namespace vemora

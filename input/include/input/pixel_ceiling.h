@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/problem.h"
+
 #include <cstdint>
 #include <string>
 
@@ -26,6 +28,6 @@ void install_pixel_ceiling(std::int64_t pixels = kPixelCeiling);
 std::int64_t pixel_ceiling();
 
 // "The picture "PATH" has more than 933,120,000 pixels, the most this program converts."
-std::string too_many_pixels_message(const std::string &path);
+Problem too_many_pixels(const std::string &path);
 
 } // namespace vemora

@@ -2,6 +2,7 @@
 
 #include "net/geometry.h"
 #include "net/growth_type.h"
+#include "util/problem.h"
 
 #include <cstdint>
 #include <optional>
@@ -77,8 +78,8 @@ struct CentreRange {
 CentreRange allowed_centres(ImageSize size, int det_area_size);
 
 // Checks that a net with these parameters stays within the limits the ring
-// construction relies on. Returns an empty string when it does, otherwise a
-// message for the user naming what to change.
-std::string validate_net_parameters(ImageSize size, const NetParameters &params, NetPlan *plan = nullptr);
+// construction relies on: its plan when it does, otherwise the problem,
+// whose message names what to change.
+Result<NetPlan> validate_net_parameters(ImageSize size, const NetParameters &params);
 
 } // namespace vemora

@@ -1,20 +1,14 @@
 #pragma once
 
+#include "util/problem.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace vemora {
-
-// A result file could not be written; the message names the path and the
-// system's reason.
-class OutputError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The name a target is written under while its set is open: hidden, beside
 // the target and the same on every run, so a run that was killed between
@@ -25,8 +19,11 @@ std::filesystem::path temporary_path_for(const std::filesystem::path &target);
 // What would stop these outputs from being written, found before anything
 // is: a folder that is missing, not a folder or not writable, a target that
 // is a folder, a name or temporary name too long for the file system.
-// Empty when nothing would.
-std::string output_names_problem(const std::vector<std::filesystem::path> &targets);
+Check check_output_names(const std::vector<std::filesystem::path> &targets);
+
+// Copies a file that is already in place to another name, as a set of one:
+// the target changes only once the whole copy is written.
+Check write_copy(const std::filesystem::path &source, const std::filesystem::path &target);
 
 // The outputs of one picture, written as a set: each goes to a temporary
 // file beside its target, and only commit moves them into place, one after
@@ -43,10 +40,10 @@ public:
     OutputSet(const OutputSet &) = delete;
     OutputSet &operator=(const OutputSet &) = delete;
 
-    // Opens the temporary file for a target; throws OutputError.
+    // Opens the temporary file for a target; throws ProblemThrown.
     File &add(const std::filesystem::path &target);
     // Checks that every temporary was written and closes it, then moves
-    // each into place. Throws OutputError, naming the file and the reason.
+    // each into place. Throws ProblemThrown, naming the file and the reason.
     void commit();
 
 private:
@@ -61,7 +58,7 @@ public:
     File(const File &) = delete;
     File &operator=(const File &) = delete;
 
-    // Throws OutputError with the system's reason when a write fails.
+    // Throws ProblemThrown with the system's reason when a write fails.
     void write(const char *data, std::size_t size);
     void write(const std::vector<unsigned char> &bytes);
     const std::filesystem::path &path() const { return target_; }

@@ -14,7 +14,7 @@ namespace vemora {
 // then is all zeros, "sub" otherwise, which turns each flat run into zeros.
 // With threads > 1 the rows are deflated in bands on that many threads and
 // the bands joined into one stream, as pigz does; the pixels are the same
-// for any number of threads. Throws OutputError when the encoder fails.
+// for any number of threads. Throws ProblemThrown when the encoder fails.
 std::vector<unsigned char> encode_png(const cv::Mat &img, unsigned threads = 1);
 
 // The same PNG of an 8-bit grey or BGR picture that is still being
@@ -29,7 +29,7 @@ public:
     GrowingPng &operator=(const GrowingPng &) = delete;
 
     // The first rows rows will not change again. Safe to call from several
-    // threads at once; throws OutputError when the encoder fails.
+    // threads at once; throws ProblemThrown when the encoder fails.
     void rows_final(int rows);
     // Once every rows_final call has returned: deflates the bands left on
     // up to threads threads and returns the PNG.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vemora {
+
+// The kinds of file a conversion writes. Each kind has one row in the table
+// of output kinds (output_kinds.cpp): its name suffix and how it is written.
+enum class OutputKind { Net, Colour, Svg };
+
+// One file of a conversion: its kind and its path.
+struct OutputFile {
+    OutputKind kind;
+    std::string path;
+};
+using OutputFiles = std::vector<OutputFile>;
+
+// What follows the stem in the name of a file of this kind: "_net.png".
+const char *output_suffix(OutputKind kind);
+
+// The kinds a conversion of this input writes, in the order they are named
+// to the user. A picture gets the net PNG, the colour PNG and the SVG.
+std::vector<OutputKind> output_kinds_for(const std::string &image_path);
+
+// The files a conversion of this input writes into that folder: the input's
+// stem with each kind's suffix. An empty folder names the bare file names.
+OutputFiles output_files_for(const std::string &output_dir, const std::string &image_path);
+
+// The paths, in order, joined by ", ": how the outputs are named in lines.
+std::string output_paths_text(const OutputFiles &files);
+
+// The path of the file of this kind; empty when there is none.
+std::string output_path_of(const OutputFiles &files, OutputKind kind);
+
+} // namespace vemora

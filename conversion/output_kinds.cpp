@@ -1,0 +1,83 @@
+#include "conversion/output_kinds.h"
+
+#include "output_table.h"
+
+#include "input/picture_input.h"
+#include "output/mosaic_svg.h"
+
+#include <filesystem>
+
+namespace vemora {
+
+namespace {
+
+void write_net_png(const MosaicParts &parts, OutputSet::File &file, HostWindow &)
+{
+    file.write(parts.net_png());
+}
+
+void write_colour_png(const MosaicParts &parts, OutputSet::File &file, HostWindow &)
+{
+    file.write(parts.colour_png());
+}
+
+void write_svg(const MosaicParts &parts, OutputSet::File &file, HostWindow &host)
+{
+    write_mosaic_svg(parts.picture, parts.net.rect_layer_info, parts.block_colours,
+                     [&file](const char *data, std::size_t size) { file.write(data, size); }, host);
+}
+
+// The one table of output kinds. Adding a kind is a row here and its writer.
+const OutputKindRow kOutputKinds[] = {
+    {OutputKind::Net, "_net.png", write_net_png, false},
+    {OutputKind::Colour, "_color_output.png", write_colour_png, false},
+    {OutputKind::Svg, "_output.svg", write_svg, true},
+};
+
+} // namespace
+
+const OutputKindRow &output_kind_row(OutputKind kind)
+{
+    for (const OutputKindRow &row : kOutputKinds)
+        if (row.kind == kind)
+            return row;
+    return kOutputKinds[0]; // every kind has a row
+}
+
+const char *output_suffix(OutputKind kind) { return output_kind_row(kind).suffix; }
+
+std::vector<OutputKind> output_kinds_for(const std::string &)
+{
+    std::vector<OutputKind> kinds;
+    for (const OutputKindRow &row : kOutputKinds)
+        kinds.push_back(row.kind);
+    return kinds;
+}
+
+OutputFiles output_files_for(const std::string &output_dir, const std::string &image_path)
+{
+    const std::filesystem::path folder(output_dir);
+    const std::string stem = file_stem(image_path);
+    OutputFiles files;
+    for (OutputKind kind : output_kinds_for(image_path))
+        files.push_back({kind, (folder / (stem + output_suffix(kind))).native()});
+    return files;
+}
+
+std::string output_paths_text(const OutputFiles &files)
+{
+    std::string text;
+    for (const OutputFile &file : files)
+        text += (text.empty() ? "" : ", ") + file.path;
+    return text;
+}
+
+std::string output_path_of(const OutputFiles &files, OutputKind kind)
+{
+    for (const OutputFile &file : files)
+        if (file.kind == kind)
+            return file.path;
+    return {};
+}
+
+} // namespace vemora

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace vemora {
+
+// Why something could not be done, as a code and the values its message
+// names. The English message is made from the code's wording and the values,
+// so a front can say the same in another language from the code alone.
+enum class ProblemCode {
+    // The picture file and its decoding.
+    PictureMissing,      // path
+    PathIsFolder,        // path
+    NotRegularFile,      // path
+    CannotOpen,          // path
+    FileEmpty,           // path
+    Undecodable,         // path
+    JpegCutOff,          // path
+    NoMemoryToRead,      // path
+    TooManyPixels,       // path, ceiling
+    // The net's parameters.
+    NoPixels,
+    SideTooLong,             // longest side
+    DetailNegative,
+    DetailTooLarge,          // size, picture "W x H", shorter side
+    DetailOutside,           // size, x, y, picture, x min, x max, y min, y max
+    IncrementUnreadable,
+    FirstRowTooNarrow,
+    FactorNarrowsBlocks,     // factor, width, row
+    IncrementNarrowsBlocks,  // increment, width, row
+    BlocksTooWide,           // widest block, row
+    TooManyRows,             // rows needed, rows allowed
+    TooManyRowsAtLeast,      // rows counted, rows allowed
+    TooManyRectangles,       // rectangles, blocks, detail pixels, most, gigabytes
+    // The outputs.
+    OutputFolderMissing,     // folder
+    OutputFolderNotFolder,   // folder
+    OutputFolderReadOnly,    // folder
+    OutputNameTooLong,       // name, bytes, folder
+    OutputFolderInTheWay,    // output
+    OutputNotWritten,        // output, the system's reason
+    PngNotEncoded,
+    // The conversion as a whole.
+    NoMemoryToConvert,       // path
+    ConversionFailed,        // path, reason
+    ConversionFailedUnknown, // path
+    // A batch's pictures.
+    ProcessNotStarted,       // reason
+    ProcessStopped,          // path, how it ended
+    ProcessStoppedSaying,    // path, how it ended, its last message
+    OutputsGivenBefore,      // outputs
+    OutputsClash,            // outputs, the earlier picture
+};
+
+struct Problem {
+    ProblemCode code;
+    std::vector<std::string> values;
+
+    // The message in English, for the terminal and as the window's fallback.
+    std::string text() const;
+};
+
+// The English wording of a code, with %1, %2 … where its values go.
+const char *problem_wording(ProblemCode code);
+// The wording with each %N replaced by the Nth value, in one pass, so a
+// value that holds a % sign stays as it is.
+std::string fill_wording(const std::string &wording, const std::vector<std::string> &values);
+
+// Thrown where a failure must leave deep work at once (a write in the
+// middle of a stream); the conversion turns it back into a Problem.
+struct ProblemThrown {
+    Problem problem;
+};
+[[noreturn]] inline void throw_problem(ProblemCode code, std::vector<std::string> values = {})
+{
+    throw ProblemThrown{Problem{code, std::move(values)}};
+}
+
+// A value, or the Problem that kept it from being made: the one form every
+// step of the core that can fail returns.
+template <typename T>
+class Result {
+public:
+    Result(T value) : state_(std::move(value)) {}
+    Result(Problem problem) : state_(std::move(problem)) {}
+
+    bool ok() const { return state_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    const T &value() const & { return std::get<0>(state_); }
+    T &value() & { return std::get<0>(state_); }
+    T &&value() && { return std::get<0>(std::move(state_)); }
+    const T &operator*() const & { return value(); }
+    const T *operator->() const { return &value(); }
+    const Problem &problem() const { return std::get<1>(state_); }
+
+private:
+    std::variant<T, Problem> state_;
+};
+
+// The English message of a result's problem; empty when it has none.
+template <typename T>
+std::string problem_text(const Result<T> &result)
+{
+    return result.ok() ? std::string() : result.problem().text();
+}
+
+// Nothing to give back but success.
+struct Done {};
+using Check = Result<Done>;
+inline Check checked() { return Done{}; }
+
+} // namespace vemora
