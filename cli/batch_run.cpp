@@ -3,6 +3,7 @@
 #include "cli/output_claims.h"
 #include "picture_process.h"
 #include "cli/terminal_progress.h"
+#include "util/fan_out.h"
 
 #include <poll.h>
 
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
-#include <thread>
 
 namespace vemora {
 
@@ -27,7 +27,7 @@ std::size_t jobs_for(int jobs)
 {
     if (jobs > 0)
         return static_cast<std::size_t>(jobs);
-    return std::max(1u, std::thread::hardware_concurrency());
+    return every_core();
 }
 
 // The folder is made from the bytes given; a folder that cannot be made is

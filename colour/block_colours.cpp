@@ -1,12 +1,11 @@
 #include "colour/block_colours.h"
 
-#include "util/side_thread.h"
+#include "util/fan_out.h"
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstring>
-#include <future>
 #include <mutex>
 
 namespace vemora {
@@ -233,25 +232,19 @@ std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &tab
             return;
         work(false);
     };
-    std::vector<std::future<void>> helpers;
-    for (unsigned t = 1; t < threads; ++t) {
-        auto helper = start_side_thread([&helping] { helping(); });
-        if (!helper)
-            break;
-        helpers.push_back(std::move(*helper));
-    }
-    try {
-        work(true);
-    } catch (...) {
-        next = blocks.size(); // the helpers take no further chunk
-        if (arriving)
-            arriving->abandon(); // nor wait for rows, and the decoder stops
-        for (std::future<void> &helper : helpers)
-            helper.wait();
-        throw;
-    }
-    for (std::future<void> &helper : helpers)
-        helper.get(); // passes on what a helper threw
+    fan_out(
+        threads,
+        [&](unsigned worker) {
+            if (worker == 0)
+                work(true); // the calling thread reports
+            else
+                helping();
+        },
+        [&] {
+            next = blocks.size(); // no thread takes a further chunk
+            if (arriving)
+                arriving->abandon(); // nor waits for rows, and the decoder stops
+        });
     // Rows of the detail area below the last block.
     if (!rows_ready(bgr.rows, true))
         throw PictureAbandoned{};

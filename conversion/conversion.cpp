@@ -4,6 +4,7 @@
 #include "output_table.h"
 
 #include "colour/apply_net_to_img.h"
+#include "util/fan_out.h"
 #include "util/side_thread.h"
 #include "output/output_set.h"
 #include "input/picture_input.h"
@@ -21,15 +22,12 @@
 #include <future>
 #include <new>
 #include <string>
-#include <thread>
 
 namespace vemora {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-unsigned every_core() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 std::vector<fs::path> targets_of(const OutputFiles &files)
 {

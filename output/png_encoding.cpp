@@ -1,6 +1,6 @@
 #include "output/png_encoding.h"
 
-#include "util/side_thread.h"
+#include "util/fan_out.h"
 #include "util/problem.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <future>
 #include <optional>
 
 namespace vemora {
@@ -245,29 +244,16 @@ void GrowingPng::rows_final(int rows)
 std::vector<unsigned char> GrowingPng::finish(unsigned threads)
 {
     Bands &b = *bands_;
-    auto work = [&b] {
-        BandDeflater deflater;
-        for (int band = b.next++; band < b.count; band = b.next++)
-            b.deflate(deflater, band);
-    };
+    // No more threads than bands left.
     const int left = b.count - b.next.load();
-    std::vector<std::future<void>> helpers;
-    for (unsigned t = 1; t < threads && t < static_cast<unsigned>(std::max(left, 0)); ++t) {
-        auto helper = start_side_thread(work);
-        if (!helper)
-            break;
-        helpers.push_back(std::move(*helper));
-    }
-    try {
-        work();
-    } catch (...) {
-        b.next = b.count;
-        for (std::future<void> &helper : helpers)
-            helper.wait();
-        throw;
-    }
-    for (std::future<void> &helper : helpers)
-        helper.get();
+    fan_out(
+        std::min(threads, static_cast<unsigned>(std::max(left, 1))),
+        [&b](unsigned) {
+            BandDeflater deflater;
+            for (int band = b.next++; band < b.count; band = b.next++)
+                b.deflate(deflater, band);
+        },
+        [&b] { b.next = b.count; });
     return assemble(b.img, b.bands);
 }
 

@@ -3,7 +3,7 @@
 # build-asan/ and runs every test there. Expects the dependencies installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEMORA_SANITIZE=ON
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEMORA_SANITIZE=ON -DVEMORA_WERROR=ON
 cmake --build build-asan --parallel "$(nproc)"
 # Full stacks on every allocation, so that suppressions can name the library
 # that made it rather than the last frame-pointer frame.

@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+# Warnings fail the build here, as in every build CI makes.
+scripts/build.sh -DVEMORA_WERROR=ON
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"

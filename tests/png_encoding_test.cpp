@@ -1,8 +1,8 @@
 // The output PNG encoder writes its own stream, deflated in bands on
 // several threads; any PNG decoder must read back the very pixels.
-#include "util/side_thread.h"
 #include "output/png_encoding.h"
 #include "support/picture_factory.h"
+#include "support/refused_side_threads.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,9 @@
 #include "util/side_thread.h"
 
-#include <atomic>
-
 namespace vemora {
 
-namespace {
-std::atomic<bool> refuseForTesting{false};
-}
-
-bool side_threads_refused() { return refuseForTesting.load(); }
-
-void refuse_side_threads_for_testing(bool refuse) { refuseForTesting = refuse; }
+// Weak: a test program links tests/support's definition in its place, so the
+// program itself carries no test switch.
+[[gnu::weak]] bool side_threads_refused() { return false; }
 
 } // namespace vemora

@@ -1,12 +1,12 @@
 #include "net_preview_colours.h"
 
 #include "colour/block_colours.h"
+#include "util/fan_out.h"
 
 #include <opencv2/core/mat.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace vemora::preview {
 
@@ -66,7 +66,7 @@ QImage approximate_mosaic(const QImage &scaled, ImageSize full, const LayerTable
     // The colour stage only reads the source; constBits keeps it shared.
     const cv::Mat input = pixels_of(const_cast<uchar *>(source.constBits()), source);
     colour_blocks(input, scaled_layers(layers, full, source.size()), mode, kPreviewSeed, output,
-                  std::max(1u, std::thread::hardware_concurrency()));
+                  every_core());
     return mosaic;
 }
 

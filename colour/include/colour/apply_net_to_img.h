@@ -2,6 +2,7 @@
 
 #include "colour/block_colours.h"
 #include "colour/colour_mode.h"
+#include "util/fan_out.h"
 
 #include <opencv2/core/mat.hpp>
 
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace vemora {
@@ -36,7 +36,7 @@ public:
     std::optional<std::uint64_t> random_seed;
     // Threads that colour the blocks, one per core by default; the mosaic is
     // the same for any number.
-    unsigned colour_threads = std::max(1u, std::thread::hardware_concurrency());
+    unsigned colour_threads = every_core();
     // Set while inputImg is still being decoded: the blocks are coloured as
     // their rows arrive, and PictureAbandoned ends the work when they never do.
     ArrivingRows *arriving_rows = nullptr;

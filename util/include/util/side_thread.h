@@ -7,10 +7,10 @@
 
 namespace vemora {
 
-// Whether new side threads are refused, as a process limit refuses them.
+// Whether new side threads are refused before the system is asked: never
+// in the programs. Root ignores process limits, so a test that needs the
+// system's refusal links a definition that can refuse.
 bool side_threads_refused();
-// For tests: root ignores process limits, so the refusal is injected.
-void refuse_side_threads_for_testing(bool refuse);
 
 // Starts work on a thread of its own. When the system refuses a thread,
 // returns nothing and the caller does the work itself: a picture never

@@ -1,0 +1,91 @@
+// Work fanned out over threads: every piece done once, on however many
+// threads the system grants, and a worker's error passed on only once
+// every worker has returned.
+#include "util/fan_out.h"
+#include "support/refused_side_threads.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+using namespace vemora;
+
+namespace {
+
+// Counts as a worker leaves, also when it throws.
+struct Leaving {
+    std::atomic<int> &left;
+    ~Leaving() { ++left; }
+};
+
+TEST(FanOut, DoesEveryPieceOnceOnTheWorkersGranted)
+{
+    struct Case {
+        unsigned workers;
+        std::size_t pieces;
+        bool refused;
+    };
+    const Case cases[] = {{0, 5, false}, {1, 100, false}, {2, 1, false},   {4, 1000, false},
+                          {16, 0, false}, {4, 1000, true}, {16, 37, true}};
+    for (const Case &c : cases) {
+        const std::string name = std::to_string(c.workers) + " workers, " + std::to_string(c.pieces) + " pieces" +
+                                 (c.refused ? ", side threads refused" : "");
+        std::atomic<std::size_t> next{0};
+        const auto done = std::make_unique<std::atomic<int>[]>(c.pieces);
+        const auto calls = std::make_unique<std::atomic<int>[]>(16);
+        refuse_side_threads_for_testing(c.refused);
+        fan_out(c.workers, [&](unsigned worker) {
+            ASSERT_LT(worker, std::max(c.workers, 1u));
+            ++calls[worker];
+            for (std::size_t piece = next++; piece < c.pieces; piece = next++)
+                ++done[piece];
+        });
+        refuse_side_threads_for_testing(false);
+        for (std::size_t piece = 0; piece < c.pieces; ++piece) {
+            ASSERT_EQ(done[piece].load(), 1) << name << ": piece " << piece;
+        }
+        EXPECT_EQ(calls[0].load(), 1) << name << ": the calling thread works";
+        for (unsigned worker = 1; worker < 16; ++worker) {
+            EXPECT_LE(calls[worker].load(), c.refused ? 0 : 1) << name << ": worker " << worker;
+        }
+    }
+}
+
+TEST(FanOut, PassesOnTheFirstErrorOnceEveryWorkerHasReturned)
+{
+    // The thrower fails as it starts; the others fail only once told to
+    // stop, so the thrower's error is always the first.
+    for (unsigned thrower : {0u, 2u}) {
+        std::atomic<bool> stopped{false};
+        std::atomic<int> stops{0}, entered{0}, left{0};
+        std::atomic<std::size_t> next{0};
+        constexpr std::size_t kPieces = 100000;
+        auto work = [&](unsigned worker) {
+            ++entered;
+            const Leaving leaving{left};
+            if (worker == thrower)
+                throw std::runtime_error("first");
+            for (std::size_t piece = next++; piece < kPieces; piece = next++)
+                if (stopped)
+                    throw std::runtime_error("later");
+        };
+        auto stop = [&] {
+            ++stops;
+            stopped = true;
+        };
+        try {
+            fan_out(4, work, stop);
+            ADD_FAILURE() << "worker " << thrower << "'s error was not passed on";
+        } catch (const std::runtime_error &error) {
+            EXPECT_EQ(std::string(error.what()), "first") << "thrown by worker " << thrower;
+        }
+        EXPECT_EQ(stops.load(), 1) << "thrown by worker " << thrower;
+        EXPECT_EQ(left.load(), entered.load()) << "thrown by worker " << thrower;
+    }
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "util/fan_out.h"
+
+#include "util/side_thread.h"
+
+#include <algorithm>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vemora {
+
+namespace {
+
+// The first error any worker threw.
+class FirstError {
+public:
+    // Keeps the exception being handled if none was kept before; true then.
+    bool keep()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (error_)
+            return false;
+        error_ = std::current_exception();
+        return true;
+    }
+
+    // Only once every worker has returned: nothing writes it any more.
+    void rethrow() const
+    {
+        if (error_)
+            std::rethrow_exception(error_);
+    }
+
+private:
+    std::mutex mutex_;
+    std::exception_ptr error_;
+};
+
+} // namespace
+
+unsigned every_core() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+void fan_out(unsigned workers, const std::function<void(unsigned worker)> &work, const std::function<void()> &stop)
+{
+    FirstError error;
+    auto failed = [&error, &stop] {
+        if (error.keep() && stop)
+            stop();
+    };
+    // Declared after what the side threads use, so that were anything to
+    // leave this function early, the futures' destructors join first.
+    std::vector<std::future<void>> helpers;
+    try {
+        helpers.reserve(std::max(workers, 1u) - 1);
+        for (unsigned worker = 1; worker < workers; ++worker) {
+            auto helper = start_side_thread([&work, &failed, worker] {
+                try {
+                    work(worker);
+                } catch (...) {
+                    failed();
+                }
+            });
+            if (!helper)
+                break;
+            helpers.push_back(std::move(*helper)); // never throws: reserved
+        }
+        work(0);
+    } catch (...) {
+        // A side thread that could not be started for another reason than
+        // the system's refusal ends the run like a worker's error.
+        failed();
+    }
+    for (std::future<void> &helper : helpers)
+        helper.wait();
+    error.rethrow();
+}
+
+} // namespace vemora
