@@ -51,8 +51,8 @@ int blank_floor(const std::string &input, const std::string &dir)
         outputs.add(dir + "/floor_1.png").write(vemora::encode_png(cv::Mat::zeros(picture.size(), CV_8UC1)));
         outputs.add(dir + "/floor_3.png").write(vemora::encode_png(cv::Mat::zeros(picture.size(), CV_8UC3)));
         outputs.commit();
-    } catch (const vemora::OutputError &e) {
-        std::fprintf(stderr, "vemora-floor: %s\n", e.what());
+    } catch (const vemora::ProblemThrown &e) {
+        std::fprintf(stderr, "vemora-floor: %s\n", e.problem.text().c_str());
         return 1;
     }
     return 0;
@@ -100,9 +100,8 @@ int tight_floor(char *argv[])
     }
     const std::chrono::duration<double> readBack = std::chrono::steady_clock::now() - start;
 
-    std::string error;
-    if (decode_as_the_conversion_can(input, error).empty()) {
-        std::fprintf(stderr, "vemora-floor: %s\n", error.c_str());
+    if (const vemora::DecodedPicture decoded = decode_as_the_conversion_can(input); !decoded) {
+        std::fprintf(stderr, "vemora-floor: %s\n", decoded.problem().text().c_str());
         return 1;
     }
     try {
@@ -114,8 +113,8 @@ int tight_floor(char *argv[])
             std::fprintf(stderr, "vemora-floor: cannot write into %s: %s\n", dir.c_str(), std::strerror(errno));
             return 1;
         }
-    } catch (const vemora::OutputError &e) {
-        std::fprintf(stderr, "vemora-floor: %s\n", e.what());
+    } catch (const vemora::ProblemThrown &e) {
+        std::fprintf(stderr, "vemora-floor: %s\n", e.problem.text().c_str());
         return 1;
     }
     std::printf("%.4f\n", readBack.count());

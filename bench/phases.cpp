@@ -74,21 +74,20 @@ int main(int argc, char *argv[])
     }
     const ConversionRequest &request = parsed.options.request;
     const std::string &image = parsed.options.images.front();
-    const OutputPaths paths = output_paths_for(request.output_dir, image);
+    const OutputFiles files = output_files_for(request.output_dir, image);
     SilentHost host;
     std::printf("%-14s %7s %7s\n", "step", "wall_s", "cpu_s");
     Stopwatch watch;
 
     // The whole-picture decode, for comparison: what the conversion does
     // with a picture the row decoder declines.
-    if (decode_picture(image).value().empty())
+    if (!decode_picture(image))
         return 1;
     watch.lap("decode whole");
     watch.restart_total();
-    DecodedPicture picture;
-    picture.value() = decode_as_the_conversion_can(image, vemora::problem_text(picture));
-    if (picture.value().empty()) {
-        std::fprintf(stderr, "vemora-phases: %s\n", vemora::problem_text(picture).c_str());
+    const DecodedPicture picture = decode_as_the_conversion_can(image);
+    if (!picture) {
+        std::fprintf(stderr, "vemora-phases: %s\n", picture.problem().text().c_str());
         return 1;
     }
     watch.lap("decode");
@@ -108,12 +107,12 @@ int main(int argc, char *argv[])
     const std::vector<unsigned char> colourPng = encode_png(colour);
     watch.lap("encode colour");
     OutputSet outputs;
-    OutputSet::File &svg = outputs.add(paths.svg);
+    OutputSet::File &svg = outputs.add(output_path_of(files, OutputKind::Svg));
     write_mosaic_svg(picture.value(), net.rect_layer_info, generator.block_colours(),
                      [&svg](const char *data, std::size_t bytes) { svg.write(data, bytes); }, host);
     watch.lap("svg");
-    outputs.add(paths.net).write(netPng);
-    outputs.add(paths.color).write(colourPng);
+    outputs.add(output_path_of(files, OutputKind::Net)).write(netPng);
+    outputs.add(output_path_of(files, OutputKind::Colour)).write(colourPng);
     watch.lap("write pngs");
     outputs.commit();
     watch.lap("commit");

@@ -56,8 +56,8 @@ int main(int argc, char *argv[])
     const ConversionRequest &request = parsed.options.request;
     const std::string &image = parsed.options.images.front();
     const DecodedPicture picture = decode_picture(image);
-    if (!vemora::problem_text(picture).empty()) {
-        std::fprintf(stderr, "vemora-svg-rate: %s\n", vemora::problem_text(picture).c_str());
+    if (!picture) {
+        std::fprintf(stderr, "vemora-svg-rate: %s\n", picture.problem().text().c_str());
         return 1;
     }
     const ImageSize size{picture.value().rows, picture.value().cols};
@@ -67,7 +67,7 @@ int main(int argc, char *argv[])
     net.createNet(host);
 
     const auto start = std::chrono::steady_clock::now();
-    const std::size_t bytes = write_document(picture.value(), net, output_paths_for(request.output_dir, image).svg);
+    const std::size_t bytes = write_document(picture.value(), net, output_path_of(output_files_for(request.output_dir, image), OutputKind::Svg));
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::printf("%zu %.4f\n", bytes, seconds.count());
     return 0;

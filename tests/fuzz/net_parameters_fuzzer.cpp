@@ -25,14 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     params.increment = in.ConsumeBool() ? in.ConsumeFloatingPointInRange(-4.0, 4.0) : in.ConsumeFloatingPoint<double>();
     params.layer_to_put = in.ConsumeBool() ? 99999 : in.ConsumeIntegralInRange(0, 50);
 
-    vemora::NetPlan plan;
-    if (!vemora::validate_net_parameters(picture, params, &plan).empty())
+    const vemora::Result<vemora::NetPlan> plan = vemora::validate_net_parameters(picture, params);
+    if (!plan)
         return 0;
     vemora::Net net(picture);
     vemora::configure_net(net, params);
     vemora::SilentHost host;
     net.createNet(host);
-    const std::string broken = vemora::testing::broken_invariant(net, plan, params.layer_to_put);
+    const std::string broken = vemora::testing::broken_invariant(net, plan.value(), params.layer_to_put);
     if (!broken.empty()) {
         std::fprintf(stderr, "invariant broken: %s\n", broken.c_str());
         std::abort();

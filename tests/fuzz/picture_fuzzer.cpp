@@ -33,7 +33,7 @@ void convert(const cv::Mat &picture)
     params.det_area_size = std::min(size.width, size.height) / 10;
     params.first_row = 1;
     params.increment = 1.3;
-    if (!vemora::validate_net_parameters(size, params).empty())
+    if (!vemora::validate_net_parameters(size, params))
         return;
     vemora::Net net(size);
     vemora::configure_net(net, params);
@@ -79,7 +79,7 @@ void check_row_decoder(const std::uint8_t *data, std::size_t size, const vemora:
     decoding.join();
     if (!decoded)
         return; // the conversion then asks the whole-picture decoder
-    if (whole.value().size() != image.size() || cv::norm(image, whole.value(), cv::NORM_INF) != 0.0) {
+    if (!whole || whole.value().size() != image.size() || cv::norm(image, whole.value(), cv::NORM_INF) != 0.0) {
         std::fprintf(stderr, "the row decoder gave other pixels than the whole-picture decoder\n");
         std::abort();
     }
@@ -99,12 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const vemora::DecodedPicture decoded =
         vemora::decode_picture_bytes(std::vector<unsigned char>(data, data + size), "fuzz input");
-    if (decoded.value().empty() == vemora::problem_text(decoded).empty()) {
-        std::fprintf(stderr, "a picture must come with no message, a refusal with one\n");
+    if (decoded ? decoded.value().empty() : decoded.problem().text().empty()) {
+        std::fprintf(stderr, "a picture must have pixels, a refusal a message\n");
         std::abort();
     }
     check_row_decoder(data, size, decoded);
-    if (!decoded.value().empty()) {
+    if (decoded) {
         if (decoded.value().type() != CV_8UC3)
             std::abort();
         if (static_cast<std::int64_t>(decoded.value().total()) <= 256 * 256)
