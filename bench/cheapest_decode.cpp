@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cheapest_decode.h"
 
 #include "input/row_decoder.h"

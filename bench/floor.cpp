@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of one conversion: only the work that no conversion can skip,
 // with the same libraries and settings.
 //

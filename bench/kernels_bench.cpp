@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Micro-benchmarks of the net and colour kernels, on a photo-like picture.
 #include "colour/colour_list.h"
 #include "util/host_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes a benchmark photo of a given size from a real one:
 //   vemora-make-photo SOURCE WIDTH HEIGHT OUTPUT...
 // The source is scaled to cover WIDTH x HEIGHT and its middle cut out, then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a conversion's time goes: vemora-phases [vemora-convert options] IMAGE
 // Runs the conversion's steps one after another on one thread, each with
 // the code the conversion uses, and prints the seconds each took: decode,

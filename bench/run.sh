@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The benchmark: vemora-convert beside the floors (bench/floor.cpp) on each
 # workload, alternating in one run, and a table of medians.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether two pictures decode to the same pixels:
 //   vemora-same-pixels A B
 // Exits 0 and prints "same" when they have the same size, type and every

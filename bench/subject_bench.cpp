@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automatic centre beside the decode it follows, on one large photo:
 // vemora-subject-bench [benchmark flags]; the picture is $VEMORA_SUBJECT_PICTURE,
 // by default /tmp/subject-24mp.jpg (a 6000 x 4000 JPEG, see README.md).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the mosaic SVG document of one conversion on its own, written the
 // way the conversion writes it: vemora-svg-rate [vemora-convert options] IMAGE
 // Prints "BYTES SECONDS". The net is built as the conversion builds it and

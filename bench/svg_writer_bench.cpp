@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mosaic SVG writer beside Qt's general XML writer, writing the same
 // rectangles (a detail area's worth of 1 x 1 pixels with varied colours)
 // into memory, so the numbers are the writers' own cost.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "automatic_centre.h"
 
 #include "subject/centre_suggestion.h"

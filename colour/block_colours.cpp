@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "colour/block_colours.h"
 
 #include "util/fan_out.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "conversion/output_kinds.h"
 
 #include "output_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "row_decoder_formats.h"
 
 #include <jpeglib.h>

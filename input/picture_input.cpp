@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "input/picture_input.h"
 
 #include "file_handle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "input/pixel_ceiling.h"
 
 #include "util/number_text.h"

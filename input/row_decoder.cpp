@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "input/row_decoder.h"
 
 #include "picture_jpeg_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "net/growth_type.h"
 
 #include "util/text_match.h"

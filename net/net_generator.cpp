@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "net/net_generator.h"
 
 #include "util/host_window.h"

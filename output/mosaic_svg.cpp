@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/mosaic_svg.h"
 
 #include "colour/detail_area.h"

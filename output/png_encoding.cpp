@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/png_encoding.h"
 
 #include "util/fan_out.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Scales the logo (drawn by make-logo.sh) to the icon sizes the desktop's
 # icon theme looks up, into dist/icons/. Box filtering keeps the blocks'
 # edges as sharp as each size allows. Needs ImageMagick; run again after

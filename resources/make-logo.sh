@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the program's logo, a tiny net: a solid detail square inside two
 # rings of blocks that grow outward, black on white. Needs ImageMagick.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package (scripts/package.sh), installs it with apt-get as
 # a user would, runs the installed programs on a small picture from another
 # working directory, and removes the package again, also when a check fails.

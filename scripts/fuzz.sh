@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each for
 # a bounded time (default 60 s; FUZZ_SECONDS overrides). Expects the
 # dependencies installed.

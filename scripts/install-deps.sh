@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building, testing and running Vemora needs on Debian 12.
 set -euo pipefail
 SUDO=""

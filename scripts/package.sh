@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package: a Release build without tests in build-package/,
 # then `cpack -G DEB`. Prints the path of the .deb it made.
 set -euo pipefail

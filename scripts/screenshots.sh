@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's pictures under a virtual display, driving the window as
 # a user would: browse a picture it draws itself (the preview tab shows its
 # net from then on), pick the centre in the picker, fill in the form,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds with AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-asan/ and runs every test there. Expects the dependencies installed.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "salient_region.h"
 
 #include <opencv2/imgproc.hpp>

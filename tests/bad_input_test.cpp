@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every kind of file a user may hand the converter: each is refused with a
 // clear message and leaves an earlier output of the same name byte for byte
 // as it was, or is converted as an ordinary colour picture.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # --center auto: each picture's line names the centre it used and why; a
 # face cascade that cannot be read is one warning line, never a failure.
 # usage: batch_auto_centre.sh CONVERT WORK_DIR

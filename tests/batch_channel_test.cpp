@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a picture's process reports reaches the batch program whole, however
 // the pipe cuts the stream.
 #include "cli/report_channel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into the batch program by its tests: opening a file whose name
 // holds "crash-in-decoder" crashes the process there, as a decoder library
 // crashing on a hostile picture would. Both ways of opening are covered:

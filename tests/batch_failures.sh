@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each picture that fails, whatever the cause (a decoder crashing in its
 # process, a cut-off file, a missing one, a folder, a refused parameter), is
 # one line on standard error and the rest of the batch converts; what the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Several pictures at a time give what one at a time gives: the same output
 # bytes (Random with a seed), the same lines in the same order, the same status.
 # usage: batch_jobs.sh CONVERT MAKE_PICTURE WORK_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch program's lines: live progress on a terminal, each picture's
 // line in input order, the summary, and names shown as the terminal allows.
 #include "cli/batch_report.h"

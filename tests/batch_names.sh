@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # File and folder names are bytes: a Latin-1 name converts into a Latin-1
 # folder in any locale and is shown as the terminal allows. Output names are
 # claimed in input order: a later picture whose outputs would overwrite an

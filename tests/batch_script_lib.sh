@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the batch program's script tests: a fresh work folder, a way to
 # fail with the run's output, and runs that keep status, stdout and stderr.
 # The sourcing script sets work (its folder) before sourcing.

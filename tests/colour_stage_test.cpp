@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colouring blocks on tiny pictures whose colours are known pixel by pixel.
 #include "colour/apply_net_to_img.h"
 #include "colour/colour_list.h"

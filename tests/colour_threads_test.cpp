@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour stage shares its blocks among threads; the mosaic must not
 // depend on how many there are.
 #include "colour/apply_net_to_img.h"

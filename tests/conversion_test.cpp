@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one conversion function end to end: what it writes, and that a refused
 // picture or parameter set writes nothing and leaves earlier outputs alone.
 #include "conversion/conversion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures just above the pixel ceiling, in every format OpenCV reads, are
 // refused from their headers alone, before any pixel is decoded.
 #include "input/picture_input.h"

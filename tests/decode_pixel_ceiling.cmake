@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs vemora-convert, as a user would, on pictures of every format whose
 # headers claim 36000 x 25921 = 933,156,000 pixels: just above the ceiling,
 # yet below OpenCV's own default limit, so only the ceiling refuses them.

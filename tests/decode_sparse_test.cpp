@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files far larger than any picture they could hold are refused after
 // reading little more than their beginning: nothing reads them whole.
 #include "input/picture_input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes one tiny file per picture format, each a header claiming WIDTH x
 // HEIGHT pixels, into FOLDER and prints their names, one a line:
 // decode_write_headers FOLDER WIDTH HEIGHT

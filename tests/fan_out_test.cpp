@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work fanned out over threads: every piece done once, on however many
 // threads the system grants, and a worker's error passed on only once
 // every worker has returned.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The batch program on a disk that fills up and on one that turns read-only:
 # each run fails with a message, the earlier outputs stay byte for byte, and
 # no temporary file is left behind. Runs in a private mount namespace on a

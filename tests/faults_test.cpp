@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Output that fails in the middle of a run: reported, never passed over,
 // and no temporary files left behind.
 #include "conversion/conversion.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into STAGING as `cmake --install` does for a user and
 # checks the tree: exactly the programs, the desktop files and the manual
 # pages, each valid, and the programs answering with the project's version.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A batch run stopped by SIGINT, SIGTERM or SIGKILL in the middle of a
 # picture: the output folder then holds either the earlier set, byte for
 # byte, or the whole new one, and no temporary file, hidden or not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mosaic SVG document: its structure, the rect texts and the order of
 // the detail-area pixels.
 #include "colour/apply_net_to_img.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ring construction on the worked 40 x 30 example and the cases around it.
 #include "net/net_generator.h"
 #include "support/recording_host.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the form's texts, the growth rules, file stems, and the checks that
 // keep a net within the limits its construction relies on.
 #include "input/picture_input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thousands of drawn parameter sets: each is either refused with a message
 // or gives a net that keeps every invariant the colour stage relies on.
 #include "net/net_generator.h"

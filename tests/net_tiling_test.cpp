@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detail area and the blocks of a finished net cover every pixel of the
 // picture exactly once.
 #include "net/net_generator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture's outputs are committed as a set: until every one is written
 // the earlier set stays byte for byte, and nothing extra is left behind.
 #include "output/output_set.h"

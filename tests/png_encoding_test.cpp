@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output PNG encoder writes its own stream, deflated in bands on
 // several threads; any PNG decoder must read back the very pixels.
 #include "output/png_encoding.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Problems carry a code and values; their English message is the code's
 // wording with the values put in, exactly as the user reads it.
 #include "conversion/output_kinds.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The row-by-row decoder must give exactly the whole-picture decoder's
 // pixels for every kind of PNG and JPEG it takes, decline every kind it
 // cannot decode so, and give up cleanly on a file that breaks mid-way.

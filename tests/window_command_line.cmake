@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window program's command line: what it prints, how it ends, and which
 # picture the window opens with. VEMORA is the program, PROBE the same entry
 # reporting the image field; VERSION the project's version; WORK_DIR scratch.

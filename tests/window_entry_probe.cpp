@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the window program's entry with the given command line; once the
 // window is up, prints what its image field holds and closes the window.
 #include "window/main_window.h"

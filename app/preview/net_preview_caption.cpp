@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "net_preview_caption.h"
 
 #include "net/net_generator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "net_preview_colours.h"
 
 #include "colour/block_colours.h"

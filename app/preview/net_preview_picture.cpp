@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "preview/net_preview.h"
 
 #include "input/picture_input.h"

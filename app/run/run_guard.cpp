@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/run_guard.h"
 
 RunGuard::RunGuard(bool &running, const std::vector<QWidget *> &controls)

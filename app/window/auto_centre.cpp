@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Auto button: the centre the batch program's --center auto would
 // choose, found off the window's thread and written into the centre fields.
 #include "window/main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "captions.h"
 #include "window/main_window.h"
 #include "preview/net_preview.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live net preview beside the help text: the picture loads off the
 // window's thread, and the net follows the form a moment after each change.
 #include "window/main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/result_windows.h"
 
 #include <opencv2/highgui.hpp>

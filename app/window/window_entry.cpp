@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/window_entry.h"
 
 #include "event_hook.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "subject/reason_text.h"
 
 #include "case_name.h"

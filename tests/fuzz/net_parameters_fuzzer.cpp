@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any parameter set the form or the command line can express: refused with a
 // message, or built into a net that keeps its invariants.
 #include "util/host_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes handed over as a picture file: decoded or refused with a
 // message, and what decodes is converted in every colour mode. The row by
 // row decoder, where it takes the file, must agree with the whole-picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes small pictures of every kind the decoders read, as a starting corpus.
 #include "support/picture_factory.h"
 

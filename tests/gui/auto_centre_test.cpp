@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Auto button: fills the centre fields with the centre the batch
 // program's --center auto finds, off the window's thread, and says why on
 // the status line in either language.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A conversion on the worker thread: the event loop keeps turning through a
 // large run, both bars start at 0, Cancel ends a run at once and nothing of
 // it is written, a run started meanwhile waits for the cancelled one's last

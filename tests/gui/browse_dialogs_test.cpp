@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two Browse buttons: a cancelled picture dialog keeps the path the
 // field held, and each dialog opens in the folder it was last used in
 // (nothing of this lasts beyond the program's run).

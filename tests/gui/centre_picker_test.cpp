@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The centre picker: presses mapped onto the full picture (both presses of
 // a double-click), the Save button's caption and what Save writes, Escape,
 // and opening it from the window. Run on a 1920 x 1200 virtual display,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Convert button: the eight checks in order, then the first row's,
 // blanks around numbers, the refusals that come after the checks, and a
 // whole run on a small generated picture.

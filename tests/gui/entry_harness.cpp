@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the program's entry and ends its event loop as soon as it starts:
 // "close" closes the window as a user would, "exit3" ends the loop with
 // code 3, "close-during-run" starts a conversion of a large picture it draws

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures how long the window's event loop goes unanswered while a large
 // picture is converted: a 1 ms timer ticks throughout, and the longest gaps
 // between its ticks are printed, for the preview's load and for the run,

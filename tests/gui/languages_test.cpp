@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caption switch: both caption sets over the whole table, the help
 // texts, the side tabs and the preview, which mouse buttons switch, and
 // that nothing but captions changes.

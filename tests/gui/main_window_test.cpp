@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as it starts: the form contract, the settings in line
 // with the checked radios, the container on a screen that holds it (run on
 // a 1920 x 1200 virtual display), and the radio handlers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live net preview: it follows every parameter, maps presses onto the
 // full picture, shows refusals and typed-versus-used values, colours the
 // blocks by mode, and loads pictures scaled for the screen.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a test program on a virtual X display of a given size, under the
 # openbox window manager, so that window frames and screen sizes are real.
 # Usage: on_screen.sh WIDTHxHEIGHT PROGRAM [ARGUMENTS...]

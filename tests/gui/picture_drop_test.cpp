@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dropping a picture file on the window fills the image field as Browse
 // does, wherever on the window it lands, the text fields included; other
 // drags are refused or, for plain text on a field, left to the field.

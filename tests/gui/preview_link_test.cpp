@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The net preview inside the window: the picture loads off the window's
 // thread when the image field names it and the Preview tab comes forward;
 // every field and radio reaches the preview as Convert would read it; a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the entry harness in MODE inside WORK_DIR and checks that the program
 # showed its window, said "Exiting.." last and ended with status 0; after a
 # close during a run, that nothing was written.

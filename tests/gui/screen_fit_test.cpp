@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window and the centre picker on the screen the test runs on: CTest
 // runs this program on virtual displays of several sizes, a window manager
 // drawing real frames. Where the screen holds the window at 1100 x 1080

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status line under the progress bars: where a run's files went, why a
 // run was refused, that it was cancelled, in both languages; and the
 // button that opens the output folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/colour_run.h"
 
 #include "colour/apply_net_to_img.h"

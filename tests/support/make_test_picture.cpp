@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a photo-like test picture: make_test_picture PATH WIDTH HEIGHT
 #include "support/picture_factory.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/net_invariants.h"
 
 #include "net/net_generator.h"

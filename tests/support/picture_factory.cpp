@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/picture_factory.h"
 
 #include <opencv2/imgcodecs.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/refused_side_threads.h"
 
 #include "util/side_thread.h"
