@@ -5,9 +5,13 @@
 
 #include <opencv2/objdetect.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <string>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +44,28 @@ struct LoadedCascade {
     bool readable = false;
 };
 
+// Opened without waiting and checked to be a regular file, so that a FIFO
+// or a device under the cascade's name cannot hold the search. OpenCV then
+// reads the file this descriptor has open, not whatever the name points to
+// by then.
+bool load_regular_file(cv::CascadeClassifier &classifier, const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool loaded = false;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        try {
+            loaded = classifier.load("/proc/self/fd/" + std::to_string(fd));
+        } catch (const cv::Exception &) {
+            loaded = false; // a malformed file: no face search, as for a missing one
+        }
+    }
+    ::close(fd);
+    return loaded;
+}
+
 LoadedCascade &cascade_at(const std::string &path)
 {
     static std::mutex registry_lock;
@@ -48,15 +74,7 @@ LoadedCascade &cascade_at(const std::string &path)
     std::unique_ptr<LoadedCascade> &slot = registry[path];
     if (!slot) {
         slot = std::make_unique<LoadedCascade>();
-        // Checked first because OpenCV logs its own error for a missing file,
-        // beside the note the caller prints.
-        if (std::ifstream(path)) {
-            try {
-                slot->readable = slot->classifier.load(path);
-            } catch (const cv::Exception &) {
-                slot->readable = false;   // a malformed file: no face search, as for a missing one
-            }
-        }
+        slot->readable = load_regular_file(slot->classifier, path);
     }
     return *slot;
 }

@@ -9,6 +9,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -140,6 +143,15 @@ std::string malformed_cascade_file()
     return path;
 }
 
+// A FIFO no one writes to: opening it to read would wait for ever.
+std::string fifo_as_cascade()
+{
+    const std::string path = ::testing::TempDir() + "vemora_fifo_cascade.xml";
+    ::unlink(path.c_str());
+    ::mkfifo(path.c_str(), 0600);
+    return path;
+}
+
 struct CascadeCase {
     const char *name;
     std::string path;
@@ -174,7 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cascades, UnreadableCascade,
     ::testing::Values(CascadeCase{"MissingInOptions", "/nonexistent/vemora/cascade.xml", false},
                       CascadeCase{"MissingInEnvironment", "/nonexistent/vemora/from-environment.xml", true},
-                      CascadeCase{"Malformed", malformed_cascade_file(), false}), case_name<CascadeCase>);
+                      CascadeCase{"Malformed", malformed_cascade_file(), false},
+                      CascadeCase{"Fifo", fifo_as_cascade(), false},
+                      CascadeCase{"Folder", ::testing::TempDir(), false}),
+    case_name<CascadeCase>);
 
 // OpenCV's example photo: a footballer whose face box spans x 225..263,
 // y 94..132 (checked by eye on a crop), among a crowd of smaller faces.
