@@ -3,6 +3,8 @@
 
 #include "cli/terminal_text.h"
 
+#include <cerrno>
+
 namespace vemora {
 
 namespace {
@@ -116,8 +118,9 @@ void BatchReport::line(std::FILE *to, const std::string &text)
     // Each line is flushed whole, so that lines of other programs on the
     // same terminal or pipe fall between ours, not inside them.
     const std::string whole = printable(text) + "\n";
-    std::fwrite(whole.data(), 1, whole.size(), to);
-    std::fflush(to);
+    const bool written = std::fwrite(whole.data(), 1, whole.size(), to) == whole.size();
+    if ((std::fflush(to) != 0 || !written) && to == out_ && outError_ == 0)
+        outError_ = errno != 0 ? errno : EIO;
 }
 
 } // namespace vemora

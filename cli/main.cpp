@@ -7,10 +7,13 @@
 
 #include <QCoreApplication>
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +28,37 @@ int terminal_columns(int fd)
     return ::ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
-int convert_all(const BatchOptions &options)
+// A standard output closed when the program started is taken by
+// /dev/null, so that no file the program opens later gets its descriptor
+// and our lines; the run still ends as one whose lines were lost.
+bool claim_closed_standard_output()
+{
+    if (::fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF)
+        return false;
+    const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (fd >= 0 && fd != STDOUT_FILENO) {
+        ::dup2(fd, STDOUT_FILENO);
+        ::close(fd);
+    }
+    return true;
+}
+
+// The lines on standard output are the program's result: when they could
+// not be written, say so where possible and end as a failure.
+int checked_standard_output(int status, bool closedAtStart, int lineError)
+{
+    int error = closedAtStart ? EBADF : lineError;
+    if (std::fflush(stdout) != 0 && error == 0)
+        error = errno != 0 ? errno : EIO;
+    if (error == 0 && std::ferror(stdout))
+        error = EIO;
+    if (error == 0)
+        return status;
+    std::fprintf(stderr, "vemora-convert: could not write to standard output: %s\n", std::strerror(error));
+    return 1;
+}
+
+int convert_all(const BatchOptions &options, int &lineError)
 {
     BatchReport report(options.images, options.quiet, stdout, stderr);
     std::unique_ptr<TerminalProgress> progress;
@@ -34,6 +67,7 @@ int convert_all(const BatchOptions &options)
     run_batch(options, report, progress.get());
     progress.reset();
     report.print_summary();
+    lineError = report.output_error();
     return report.exit_status();
 }
 
@@ -57,6 +91,7 @@ int end_without_exit_handlers(int status)
 int main(int argc, char *argv[])
 {
     reexec_with_pixel_ceiling(argv); // installs the ceiling too
+    const bool outputClosed = claim_closed_standard_output();
     // The bytes of the arguments, before anything reads them as text.
     const std::vector<std::string> arguments(argv, argv + argc);
     QCoreApplication app(argc, argv);
@@ -67,16 +102,17 @@ int main(int argc, char *argv[])
     switch (parsed.action) {
     case BatchParse::Action::ShowHelp:
         std::printf("%s", parsed.text.c_str());
-        return 0;
+        return checked_standard_output(0, outputClosed, 0);
     case BatchParse::Action::ShowVersion:
         std::printf("vemora-convert %s\n", VEMORA_VERSION);
-        return 0;
+        return checked_standard_output(0, outputClosed, 0);
     case BatchParse::Action::UsageError:
         std::fprintf(stderr, "vemora-convert: %s\nTry 'vemora-convert --help'.\n", parsed.text.c_str());
         return 2;
     case BatchParse::Action::Convert:
         break;
     }
-    const int status = convert_all(parsed.options);
-    return end_without_exit_handlers(status);
+    int lineError = 0;
+    const int status = convert_all(parsed.options, lineError);
+    return end_without_exit_handlers(checked_standard_output(status, outputClosed, lineError));
 }

@@ -50,6 +50,22 @@ expect_status 1 "huge increment"
 grep -q "^vemora-convert: good.png: The increment is out of range" err || fail "huge increment: no refusal"
 [ ! -s out ] || fail "huge increment: converted"
 
+# The result lines are the program's output: lost lines are a failure, said
+# on standard error, after the conversions' own outcome.
+for target in full closed; do
+  case $target in
+    full) "$convert" --output-dir "lost-$target" good.png >/dev/full 2>err; status=$? ;;
+    closed) "$convert" --output-dir "lost-$target" good.png >&- 2>err; status=$? ;;
+  esac
+  expect_status 1 "standard output $target"
+  [ -f "lost-$target/good_output.svg" ] || fail "standard output $target: the picture was not converted"
+  [ "$(tail -n 1 err)" = "vemora-convert: could not write to standard output: $([ $target = full ] \
+      && echo 'No space left on device' || echo 'Bad file descriptor')" ] || fail "standard output $target: no line said so"
+done
+"$convert" --quiet --output-dir lost-quiet good.png >/dev/full 2>err
+status=$?
+expect_status 0 "quiet, with nothing to write, on a full standard output"
+
 # Live progress on a terminal, from the decode on, and the summary after it.
 if command -v script >/dev/null; then
   script -qec "'$convert' --output-dir live good.png" /dev/null > terminal || fail "run on a terminal"

@@ -44,6 +44,9 @@ public:
     void print_summary();
     // 0 when every picture converted, otherwise 1.
     int exit_status() const;
+    // The system's error number of the first line that could not be
+    // written to out; 0 when every line was.
+    int output_error() const { return outError_; }
 
 private:
     void print(std::size_t picture, const PictureReport &report);
@@ -53,6 +56,7 @@ private:
     std::vector<std::optional<PictureReport>> reports_;
     std::size_t printed_ = 0;
     std::size_t converted_ = 0;
+    int outError_ = 0;
     bool quiet_;
     std::FILE *out_;
     std::FILE *err_;
