@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 namespace vemora {
@@ -31,14 +32,19 @@ std::size_t jobs_for(int jobs)
     return every_core();
 }
 
-// The folder is made from the bytes given; a folder that cannot be made is
-// reported by each picture's conversion, which checks where it writes.
-void create_output_folder(const std::string &folder)
+// The folder is made from the bytes given. Why a missing folder could not
+// be made is every picture's failure: the conversions would only find it
+// missing. Something else in its place is theirs to name.
+std::optional<Problem> create_output_folder(const std::string &folder)
 {
     if (folder.empty())
-        return;
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(folder), ignored);
+        return std::nullopt;
+    std::error_code error, ignored;
+    std::filesystem::create_directories(std::filesystem::path(folder), error);
+    if (!error || std::filesystem::symlink_status(std::filesystem::path(folder), ignored).type()
+                      != std::filesystem::file_type::not_found)
+        return std::nullopt;
+    return Problem{ProblemCode::FolderNotCreated, {folder, error.message()}};
 }
 
 std::string file_name(const std::string &path) { return std::filesystem::path(path).filename().native(); }
@@ -62,7 +68,14 @@ public:
             else
                 waiting_.push_back(i);
         }
-        create_output_folder(options_.request.output_dir);
+        if (const std::optional<Problem> problem = create_output_folder(options_.request.output_dir)) {
+            for (std::size_t picture : waiting_) {
+                PictureReport report;
+                report.outcome.problem = problem;
+                report_.record(picture, std::move(report));
+            }
+            waiting_.clear();
+        }
         std::reverse(waiting_.begin(), waiting_.end());
 
         for (;;) {

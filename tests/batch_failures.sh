@@ -50,6 +50,13 @@ expect_status 1 "huge increment"
 grep -q "^vemora-convert: good.png: The increment is out of range" err || fail "huge increment: no refusal"
 [ ! -s out ] || fail "huge increment: converted"
 
+# An output folder that cannot be made is each picture's failure, with the system's reason.
+: > a-file
+run --output-dir a-file/new good.png later.png
+expect_status 1 "output folder under a file"
+[ "$(grep -c '^vemora-convert: [a-z]*.png: Could not create the folder "a-file/new": Not a directory$' err)" -eq 2 ] \
+  || fail "output folder under a file: not one line with the reason for each picture"
+
 # The result lines are the program's output: lost lines are a failure, said
 # on standard error, after the conversions' own outcome.
 for target in full closed; do

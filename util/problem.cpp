@@ -71,6 +71,8 @@ const char *problem_wording(ProblemCode code)
         return "The output \"%1\" cannot be written: a folder of that name is in the way.";
     case ProblemCode::OutputNotWritten:
         return "Could not write \"%1\": %2";
+    case ProblemCode::FolderNotCreated:
+        return "Could not create the folder \"%1\": %2";
     case ProblemCode::PngNotEncoded:
         return "Could not encode a PNG picture.";
     case ProblemCode::NoMemoryToConvert:

@@ -43,6 +43,7 @@ enum class ProblemCode {
     OutputNameTooLong,       // name, bytes, folder
     OutputFolderInTheWay,    // output
     OutputNotWritten,        // output, the system's reason
+    FolderNotCreated,        // folder, the system's reason
     PngNotEncoded,
     // The conversion as a whole.
     NoMemoryToConvert,       // path
