@@ -163,7 +163,8 @@ BatchParse parse_batch_options(const std::vector<std::string> &argv)
     // error but a parameter the net check refuses, for each picture.
     request.net.increment = kDefaultFactor;
     if (parser.isSet(o.increment)) {
-        const std::string increment = parser.value(o.increment).toStdString();
+        // Blanks around it are passed over, as around every number.
+        const std::string increment = parser.value(o.increment).trimmed().toStdString();
         if (!is_decimal_number(increment)) {
             result.text = "--increment expects a number with a point as decimal separator, not \"" + increment + "\".";
             return result;
@@ -182,7 +183,7 @@ BatchParse parse_batch_options(const std::vector<std::string> &argv)
 
     if (parser.isSet(o.seed)) {
         bool ok = false;
-        request.seed = parser.value(o.seed).toULongLong(&ok);
+        request.seed = parser.value(o.seed).trimmed().toULongLong(&ok);
         if (!ok) {
             result.text = "--seed expects a whole number of 0 or more, not \"" + parser.value(o.seed).toStdString() + "\".";
             return result;

@@ -75,9 +75,10 @@ TEST(BatchOptions, UsageErrorsNameTheOption)
         {{"--seed", "-1", "a.png"}, "--seed"},
         {{"--jobs", "-1", "a.png"}, "--jobs"},
         {{"--jobs", "two", "a.png"}, "--jobs"},
-        // The window's increment field takes neither exponents nor blanks.
+        // The window's increment field takes no exponent; blanks alone are no number.
         {{"--increment", "1e3", "a.png"}, "--increment"},
-        {{"--increment", " 1.5", "a.png"}, "--increment"},
+        {{"--increment", "1. 5", "a.png"}, "--increment"},
+        {{"--increment", " ", "a.png"}, "--increment"},
         {{"--increment", "", "a.png"}, "--increment"},
         {{"--frobnicate", "a.png"}, "frobnicate"},
         {{}, "No IMAGE"},
@@ -88,6 +89,20 @@ TEST(BatchOptions, UsageErrorsNameTheOption)
         EXPECT_NE(p.text.find(c.expectedPart), std::string::npos) << p.text;
     }
     EXPECT_EQ(parse({"--version"}).action, Action::ShowVersion);
+}
+
+TEST(BatchOptions, BlanksAroundEveryNumberArePassedOver)
+{
+    const BatchParse p = parse({"--increment", " 1.5 ", "--detail", " 30 ", "--first-row", "\t3 ", "--center",
+                                " 200 , 150 ", "--seed", " 7 ", "--jobs", " 2 ", "a.png"});
+    ASSERT_EQ(p.action, Action::Convert) << p.text;
+    const ConversionRequest &r = p.options.request;
+    EXPECT_EQ(r.net.increment, 1.5);
+    EXPECT_EQ(r.net.det_area_size, 30);
+    EXPECT_EQ(r.net.first_row, 3);
+    EXPECT_EQ(r.net.center, (Point{200, 150}));
+    EXPECT_EQ(r.seed, std::optional<std::uint64_t>(7));
+    EXPECT_EQ(p.options.jobs, 2);
 }
 
 TEST(BatchOptions, EveryHelpOptionTheHelpListsShowsTheWholeHelp)
