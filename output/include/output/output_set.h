@@ -11,30 +11,44 @@
 
 namespace vemora {
 
-// The name a target is written under while its set is open: hidden, beside
-// the target and the same on every run, so a run that was killed between
-// naming its temporaries and moving them into place leaves at most one
-// stale file per output, which the next run replaces.
-std::filesystem::path temporary_path_for(const std::filesystem::path &target);
-
 // What would stop these outputs from being written, found before anything
 // is: a folder that is missing, not a folder or not writable, a target that
-// is a folder, a name or temporary name too long for the file system.
+// is a folder, a name too long for the file system. A temporary carries its
+// target's own name, inside a folder of its run, so a name that fits fits
+// its temporary and backup as well.
 Check check_output_names(const std::vector<std::filesystem::path> &targets);
 
 // Copies a file that is already in place to another name, as a set of one:
 // the target changes only once the whole copy is written.
 Check write_copy(const std::filesystem::path &source, const std::filesystem::path &target);
 
-// The outputs of one picture, written as a set: each goes to a temporary
-// file beside its target, and only commit moves them into place, one after
-// another. Until then every earlier output stays as it was, byte for byte;
-// a set that ends without a commit, by a failure, a cancel or an exception,
-// removes its temporaries. Where the file system allows, the temporaries
-// have no name until commit, so even a killed process leaves none behind.
+// Whether a name is that of the hidden folder a set makes beside its
+// targets while it commits (and, on file systems without unnamed files,
+// while it writes): ".vemora-run.PID.RANDOM", holding the temporaries under
+// new/, the earlier files under old/ and the journal of the commit.
+bool is_run_folder_name(const std::string &name);
+
+// Asked before each rename that moves an output into place: an error
+// number makes that rename fail with it. Weak, answering 0: a test program
+// links tests/support's switchable one, so no program carries the switch.
+int output_rename_fault();
+
+// The outputs of one picture, written as a set. Each goes to a temporary
+// file, unnamed where the file system allows, so a process killed while
+// writing leaves none behind. Commit, holding a lock on the folder that
+// makes commits into it take turns, names the temporaries inside a folder
+// of this run (a name no other run can take), keeps the earlier files as
+// backups, writes a journal, and only then moves the outputs into place.
+// A failed move puts back what had been moved and reports the failure; a
+// commit killed part way is made whole by the next set that writes into
+// that folder (forward when every new file is there, else back), before it
+// does anything else. A run folder is only ever removed by its own set or
+// once no live process holds its lock. A set that ends without a commit
+// removes its temporaries.
 class OutputSet {
 public:
     class File;
+    struct Folder;
 
     OutputSet();
     ~OutputSet();
@@ -44,17 +58,22 @@ public:
     // Opens the temporary file for a target; throws ProblemThrown.
     File &add(const std::filesystem::path &target);
     // Checks that every temporary was written and closes it, then moves
-    // each into place. Throws ProblemThrown, naming the file and the reason.
+    // them into place, all or none. Throws ProblemThrown, naming the file
+    // and the reason.
     void commit();
 
 private:
+    Folder &folder_for(const std::filesystem::path &target);
+    void move_all_into_place();
+
+    std::vector<std::unique_ptr<Folder>> folders_;
     std::vector<std::unique_ptr<File>> files_;
 };
 
 // One output of a set, being written.
 class OutputSet::File {
 public:
-    explicit File(std::filesystem::path target);
+    File(std::filesystem::path target, Folder &folder);
     ~File();
     File(const File &) = delete;
     File &operator=(const File &) = delete;
@@ -67,15 +86,18 @@ public:
 private:
     friend class OutputSet;
     [[noreturn]] void fail(const std::string &reason) const;
-    void give_name();   // links an unnamed temporary under its temporary name
+    void give_name();   // links an unnamed temporary into the run's folder
     void close_checked();
-    void move_into_place();
+    void back_up_earlier();
     void discard();
 
     std::filesystem::path target_;
-    std::filesystem::path temporary_;
+    std::string name_; // the target's file name, also its temporary's and backup's
+    Folder &folder_;
     int fd_ = -1;
-    bool named_ = false; // the temporary exists under temporary_
+    bool named_ = false;       // the temporary is in the run folder's new/
+    unsigned long new_inode_ = 0;
+    bool had_earlier_ = false; // a backup of the earlier file is in old/
 };
 
 } // namespace vemora
