@@ -153,6 +153,10 @@ bool convert_while_decoding(const ConversionRequest &request, const OutputFiles 
     const std::shared_future<bool> decoded = decoding->share();
     auto verdict = [&decoded] { return decoded.get(); };
     try {
+        // Nothing large is built on a header's word alone: a file whose
+        // data ends before its first row costs what it holds.
+        if (!rows.wait_for(1, [&host] { stop_if_cancelled(host); }))
+            throw PictureAbandoned{};
         convert_decoded(image, request, files, outcome, host, {&rows, verdict});
     } catch (const PictureAbandoned &) {
         verdict();
