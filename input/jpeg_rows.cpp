@@ -2,6 +2,8 @@
 #include "row_decoder_formats.h"
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +18,9 @@ struct ErrorManager {
     jpeg_error_mgr library; // first, so the library's pointer is ours
     std::jmp_buf jump;
     std::string *warnings = nullptr;
+    // The file ended before the pixels did: the library fills the rest grey
+    // and only warns, where the whole-picture path refuses the file.
+    bool cutOff = false;
 };
 
 // libjpeg reports errors by a long jump; nothing between the jump and its
@@ -31,6 +36,8 @@ void keep_message(j_common_ptr info, int level)
     jpeg_error_mgr *err = info->err;
     if (level >= 0)
         return; // tracing, which is off
+    if (err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<ErrorManager *>(err)->cutOff = true;
     if (err->num_warnings++ != 0)
         return;
     char text[JMSG_LENGTH_MAX];
@@ -50,30 +57,55 @@ std::uint32_t read_number(const JOCTET *at, bool bigEndian, int bytes)
 }
 
 constexpr std::uint16_t kOrientationTag = 0x0112;
+// Where the whole-picture decoder looks for the TIFF header in an APP1
+// block: after six bytes, whatever they say. At the very start too, where
+// another reader might look: a picture declined is only decoded slower.
+constexpr std::size_t kTiffOffsets[] = {6, 0};
 
-// Whether an APP1 block leaves the picture as it is stored: no EXIF, or an
-// orientation of 1. An EXIF block that cannot be read counts as turning it.
-bool keeps_orientation(const jpeg_marker_struct &marker)
+// Whether the bytes could pass for a TIFF header's mark (42) read either
+// way round; a reader that takes them so goes on to its orientation tag.
+bool could_be_tiff(const JOCTET *tiff, std::size_t size)
 {
-    const JOCTET *data = marker.data;
-    const std::size_t size = marker.data_length;
-    if (size < 6 || std::memcmp(data, "Exif\0\0", 6) != 0)
-        return true;
-    const JOCTET *tiff = data + 6;
-    const std::size_t tiffSize = size - 6;
-    if (tiffSize < 8 || (std::memcmp(tiff, "II*\0", 4) != 0 && std::memcmp(tiff, "MM\0*", 4) != 0))
+    return size >= 4 && ((tiff[2] == 0 && tiff[3] == 42) || (tiff[2] == 42 && tiff[3] == 0));
+}
+
+// Whether a TIFF header leaves the picture as it is stored: its first
+// directory whole, and every orientation tag in it 1 or none there.
+bool tiff_keeps_orientation(const JOCTET *tiff, std::size_t size)
+{
+    if (size < 8 || (std::memcmp(tiff, "II*\0", 4) != 0 && std::memcmp(tiff, "MM\0*", 4) != 0))
         return false;
     const bool big = tiff[0] == 'M';
     const std::size_t ifd = read_number(tiff + 4, big, 4);
-    if (ifd > tiffSize - 2)
+    if (ifd > size - 2)
         return false;
     const std::size_t entries = read_number(tiff + ifd, big, 2);
-    if (entries * 12 > tiffSize - ifd - 2)
+    if (entries * 12 > size - ifd - 2)
         return false;
     for (std::size_t i = 0; i < entries; ++i) {
         const JOCTET *entry = tiff + ifd + 2 + 12 * i;
-        if (read_number(entry, big, 2) == kOrientationTag)
-            return read_number(entry + 8, big, 2) == 1;
+        if (read_number(entry, big, 2) == kOrientationTag && read_number(entry + 8, big, 2) != 1)
+            return false;
+    }
+    return true;
+}
+
+// Whether an APP1 block leaves the picture as it is stored, read the way
+// the whole-picture decoder reads it: the first APP1 block, whatever its
+// label, holds a TIFF header after six bytes. An APP1 block that could be
+// read as turning the picture, or that cannot be read, counts as turning
+// it: the picture is then decoded whole, which settles it.
+bool keeps_orientation(const jpeg_marker_struct &marker, bool first)
+{
+    const JOCTET *data = marker.data;
+    const std::size_t size = marker.data_length;
+    // Too short for the whole-picture decoder to tell what it would make of it.
+    if (first && size > kTiffOffsets[0] && size - kTiffOffsets[0] < 8)
+        return false;
+    for (std::size_t offset : kTiffOffsets) {
+        if (size > offset && could_be_tiff(data + offset, size - offset)
+            && !tiff_keeps_orientation(data + offset, size - offset))
+            return false;
     }
     return true;
 }
@@ -129,9 +161,13 @@ bool JpegRows::plain_picture() const
     const bool colour = info_.num_components == 3 && info_.jpeg_color_space == JCS_YCbCr;
     if (!grey && !colour)
         return false;
+    bool first = true;
     for (const jpeg_marker_struct *marker = info_.marker_list; marker; marker = marker->next) {
-        if (marker->marker == JPEG_APP0 + 1 && !keeps_orientation(*marker))
+        if (marker->marker != JPEG_APP0 + 1)
+            continue;
+        if (!keeps_orientation(*marker, first))
             return false;
+        first = false;
     }
     return true;
 }
@@ -149,6 +185,8 @@ bool JpegRows::read_rows(cv::Mat &image, ArrivingRows &arriving)
             rows[static_cast<std::size_t>(i)] = image.ptr<JSAMPLE>(first + i);
         // The library may give fewer rows than asked for; report in steps.
         jpeg_read_scanlines(&info_, rows.data(), static_cast<JDIMENSION>(count));
+        if (errors_.cutOff)
+            return false;
         const int done = static_cast<int>(info_.output_scanline);
         if (done / kRowsPerReport == first / kRowsPerReport && done < rows_)
             continue;
@@ -158,7 +196,7 @@ bool JpegRows::read_rows(cv::Mat &image, ArrivingRows &arriving)
     }
     // What follows the pixels must read as well as it does for the whole-picture decode.
     jpeg_finish_decompress(&info_);
-    return true;
+    return !errors_.cutOff;
 }
 
 } // namespace

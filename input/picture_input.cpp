@@ -3,6 +3,7 @@
 
 #include "file_handle.h"
 #include "picture_jpeg_check.h"
+#include "png_chunks.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -62,6 +63,21 @@ std::optional<Problem> jpeg_problem(std::FILE *file, const std::string &path)
     return unreadable(path);
 }
 
+// A PNG whose pixel data cannot hold the rows its header claims, found from
+// its chunks' lengths before the decoder sets aside memory for the claim.
+std::optional<Problem> png_problem(std::FILE *file, const std::string &path)
+{
+    const PngChunks chunks = walk_png_chunks(file);
+    if (!chunks.png)
+        return std::nullopt;
+    // A claim past the ceiling is refused for that, whatever data follows.
+    if (static_cast<std::int64_t>(std::uint64_t{chunks.width} * chunks.height) > pixel_ceiling())
+        return too_many_pixels(path);
+    if (!chunks.data_can_hold_rows())
+        return unreadable(path);
+    return std::nullopt;
+}
+
 // Runs one decode, turning the decoders' refusals into messages.
 template <typename Decode>
 DecodedPicture decode_with(const std::string &path, Decode decode)
@@ -97,6 +113,8 @@ DecodedPicture decode_file(const std::string &path)
         return Problem{ProblemCode::FileEmpty, {path}};
     if (std::optional<Problem> problem = jpeg_problem(file.get(), path))
         return *std::move(problem);
+    if (std::optional<Problem> problem = png_problem(file.get(), path))
+        return *std::move(problem);
     // OpenCV reads from the file itself, only as far as decoding needs.
     return decode_with(path, [&path] { return cv::imread(path, cv::IMREAD_COLOR); });
 }
@@ -110,6 +128,8 @@ DecodedPicture decode_in_memory(const std::vector<unsigned char> &bytes, const s
     if (!file)
         return Problem{ProblemCode::NoMemoryToRead, {path}};
     if (std::optional<Problem> problem = jpeg_problem(file.get(), path))
+        return *std::move(problem);
+    if (std::optional<Problem> problem = png_problem(file.get(), path))
         return *std::move(problem);
     return decode_with(path, [&bytes] { return cv::imdecode(bytes, cv::IMREAD_COLOR); });
 }

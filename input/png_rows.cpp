@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "png_chunks.h"
 #include "row_decoder_formats.h"
 
 #include <png.h>
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdint>
@@ -29,10 +30,6 @@ void keep_warning(png_structp png, png_const_charp message)
     }
 }
 
-// Deflate packs at most 1032 bytes into one; a file smaller than that
-// share of its pixel rows is cut off or damaged.
-constexpr std::uint64_t kMostDeflateShrinks = 1032;
-
 class PngRows final : public RowDecoder {
 public:
     explicit PngRows(FileHandle file)
@@ -40,18 +37,19 @@ public:
     {
     }
 
-    ~PngRows() override { png_destroy_read_struct(&png_, &info_, nullptr); }
+    ~PngRows() override { png_destroy_read_struct(&png_, &info_, &end_); }
 
     bool read_header();
 
 private:
     bool set_transforms();
-    bool could_hold(std::size_t rowBytes, png_uint_32 rows) const;
+    bool fit_for_rows() const;
     bool read_rows(cv::Mat &image, ArrivingRows &arriving) override;
 
     FileHandle file_;
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
+    png_infop end_ = nullptr; // what follows the pixels, kept apart as the whole-picture decoder keeps it
 };
 
 bool PngRows::read_header()
@@ -60,7 +58,8 @@ bool PngRows::read_header()
     if (!png_)
         return false;
     info_ = png_create_info_struct(png_);
-    if (!info_)
+    end_ = png_create_info_struct(png_);
+    if (!info_ || !end_)
         return false;
     if (setjmp(png_jmpbuf(png_)))
         return false;
@@ -81,7 +80,7 @@ bool PngRows::set_transforms()
         return false;
     if (width == 0 || height == 0 || width > PNG_UINT_31_MAX || height > PNG_UINT_31_MAX)
         return false;
-    if (!could_hold(png_get_rowbytes(png_, info_), height))
+    if (!fit_for_rows())
         return false;
     if (depth == 16)
         png_set_strip_16(png_);
@@ -103,24 +102,16 @@ bool PngRows::set_transforms()
 }
 
 // The work of a conversion grows with the pixels a header claims, and the
-// row decoder does it before it reaches the end of the file: a file that
-// ends early or cannot hold its rows is left to the whole-picture decoder,
-// which refuses it before any such work.
-bool PngRows::could_hold(std::size_t rowBytes, png_uint_32 rows) const
+// row decoder does it before it reaches the end of the file; the
+// whole-picture decoder turns the picture by an EXIF block after the pixels
+// too, which libpng reads only once the rows are out. So the chunks are
+// walked to the end first, over their bodies: a file whose pixel data
+// cannot hold its rows, that does not reach its end marker or that carries
+// EXIF anywhere is left to the whole-picture decoder.
+bool PngRows::fit_for_rows() const
 {
-    struct stat info {};
-    if (::fstat(::fileno(file_.get()), &info) != 0)
-        return false;
-    const std::uint64_t filtered = std::uint64_t{rows} * (rowBytes + 1);
-    if (static_cast<std::uint64_t>(info.st_size) < filtered / kMostDeflateShrinks)
-        return false;
-    // The last chunk of a whole PNG, its end marker, is the file's last 12 bytes.
-    static const unsigned char end[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-    unsigned char last[12] = {};
-    const long here = std::ftell(file_.get());
-    const bool ends = here >= 0 && std::fseek(file_.get(), -12, SEEK_END) == 0
-                      && std::fread(last, 1, 12, file_.get()) == 12 && std::memcmp(last, end, 12) == 0;
-    return std::fseek(file_.get(), here, SEEK_SET) == 0 && ends;
+    const PngChunks chunks = walk_png_chunks_at(::fileno(file_.get()));
+    return chunks.reached_end && !chunks.has_exif && chunks.data_can_hold_rows();
 }
 
 bool PngRows::read_rows(cv::Mat &image, ArrivingRows &arriving)
@@ -136,9 +127,11 @@ bool PngRows::read_rows(cv::Mat &image, ArrivingRows &arriving)
         }
     }
     arriving.publish(rows_);
-    // What follows the pixels must read as well as it does for the whole-picture decode.
-    png_read_end(png_, nullptr);
-    return true;
+    // What follows the pixels must read as well as it does for the whole-picture
+    // decode, and must not turn the picture: the file may have changed since
+    // its chunks were walked.
+    png_read_end(png_, end_);
+    return !png_get_valid(png_, end_, PNG_INFO_eXIf);
 }
 
 } // namespace

@@ -20,8 +20,10 @@
 #include <png.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -135,7 +137,12 @@ cv::Mat decode_by_rows(RowDecoder &decoder, bool *succeeded = nullptr)
     std::thread decoding([&] { ok = decoder.decode_into(image, rows); });
     const bool allArrived = rows.wait_for(decoder.rows());
     decoding.join();
-    EXPECT_EQ(allArrived, ok);
+    // A decode that succeeds has published every row; one that fails may
+    // have published them all before it found the fault (a chunk after the
+    // pixels), so only this way round is certain.
+    if (ok) {
+        EXPECT_TRUE(allArrived);
+    }
     if (succeeded)
         *succeeded = ok;
     return image;
@@ -301,5 +308,82 @@ TEST_F(RowDecoderTest, AConversionWhileDecodingWritesWhatTheWholePictureConversi
                       convert(std::string("twin-of-") + kind + ".bmp", mode, folder + "-whole"))
                 << text_of(mode) << " " << kind;
         }
+    }
+}
+
+TEST_F(RowDecoderTest, APictureTurnedByItsMetadataComesOutTurnedTheSameWhicheverDecoderReadsIt)
+{
+    // Not square, so that a turn shows in the size.
+    const cv::Mat photo = make_photo_like(97, 61, 3);
+    const Bytes jpeg = encode(photo, ".jpg");
+    const auto labelled = [](const std::string &label, const Bytes &tiff) {
+        Bytes data(label.begin(), label.end());
+        data.insert(data.end(), tiff.begin(), tiff.end());
+        return data;
+    };
+    const std::string exif("Exif\0\0", 6);
+    const Bytes xmp = labelled("http://ns.adobe.com/xap/1.0/", Bytes(40, ' '));
+    const struct {
+        const char *name;
+        Bytes bytes;
+    } cases[] = {
+        {"eXIf after the pixels.png", with_last_chunk(encode(photo, ".png"), "eXIf", tiff_orientation(6))},
+        {"Exif.jpg", with_app1(jpeg, labelled(exif, tiff_orientation(6)))},
+        {"Exif little-endian.jpg", with_app1(jpeg, labelled(exif, tiff_orientation(6, false)))},
+        {"XXXXXX.jpg", with_app1(jpeg, labelled("XXXXXX", tiff_orientation(6)))},
+        {"Exif 0 1.jpg", with_app1(jpeg, labelled(std::string("Exif\0\1", 6), tiff_orientation(6)))},
+        {"upright then turned.jpg",
+         with_app1(with_app1(jpeg, labelled(exif, tiff_orientation(6))), labelled(exif, tiff_orientation(1)))},
+        {"XMP then turned.jpg", with_app1(with_app1(jpeg, labelled(exif, tiff_orientation(6))), xmp)},
+        {"XMP.jpg", with_app1(jpeg, xmp)},
+    };
+    for (const auto &c : cases) {
+        const std::string path = path_of(c.name);
+        write_bytes(path, c.bytes);
+        const DecodedPicture whole = decode_picture(path);
+        ASSERT_TRUE(whole) << c.name << ": " << vemora::problem_text(whole);
+        const std::unique_ptr<RowDecoder> decoder = open_row_decoder(path);
+        if (!decoder)
+            continue; // declined: the whole-picture decoder settles it
+        const cv::Size size(decoder->cols(), decoder->rows());
+        EXPECT_EQ(size, whole.value().size()) << c.name;
+        if (size != whole.value().size())
+            continue;
+        bool ok = false;
+        const cv::Mat byRows = decode_by_rows(*decoder, &ok);
+        if (ok) {
+            EXPECT_EQ(cv::norm(byRows, whole.value(), cv::NORM_INF), 0.0) << c.name;
+        }
+    }
+}
+
+TEST_F(RowDecoderTest, AFileChangedWhileItIsDecodedIsGivenUp)
+{
+    // Noise packs badly: the files are far larger than what is read ahead
+    // of the rows, so the decoder meets the change.
+    cv::Mat noise(480, 640, CV_8UC3);
+    cv::randu(noise, cv::Scalar::all(0), cv::Scalar::all(256));
+    const Bytes jpeg = encode(noise, ".jpg");
+    const Bytes png = encode(noise, ".png");
+    const struct {
+        const char *name;
+        const Bytes &before;
+        Bytes after;
+        bool refused; // by the whole-picture decoder the conversion falls back to
+    } cases[] = {
+        {"cut.jpg", jpeg, first_half(jpeg), true},
+        {"cut.png", png, first_half(png), true},
+        {"turned.png", png, with_last_chunk(png, "eXIf", tiff_orientation(6)), false},
+    };
+    for (const auto &c : cases) {
+        const std::string path = path_of(c.name);
+        write_bytes(path, c.before);
+        const std::unique_ptr<RowDecoder> decoder = open_row_decoder(path);
+        ASSERT_NE(decoder, nullptr) << c.name;
+        write_bytes(path, c.after); // the same file, rewritten
+        bool ok = true;
+        decode_by_rows(*decoder, &ok);
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(!decode_picture(path), c.refused) << c.name;
     }
 }

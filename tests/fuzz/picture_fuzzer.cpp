@@ -80,7 +80,17 @@ void check_row_decoder(const std::uint8_t *data, std::size_t size, const vemora:
     decoding.join();
     if (!decoded)
         return; // the conversion then asks the whole-picture decoder
-    if (!whole || whole.value().size() != image.size() || cv::norm(image, whole.value(), cv::NORM_INF) != 0.0) {
+    if (!whole) {
+        std::fprintf(stderr, "the row decoder gave a picture the whole-picture decoder refuses\n");
+        std::abort();
+    }
+    // A picture an orientation tag turns for one decoder and not the other.
+    if (whole.value().size() != image.size()) {
+        std::fprintf(stderr, "the row decoder gave a %d x %d picture, the whole-picture decoder %d x %d\n", image.cols,
+                     image.rows, whole.value().cols, whole.value().rows);
+        std::abort();
+    }
+    if (cv::norm(image, whole.value(), cv::NORM_INF) != 0.0) {
         std::fprintf(stderr, "the row decoder gave other pixels than the whole-picture decoder\n");
         std::abort();
     }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes small pictures of every kind the decoders read, as a starting corpus.
+#include "support/crafted_files.h"
 #include "support/picture_factory.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <stdexcept>
 #include <string>
 
 int main(int argc, char *argv[])
@@ -21,5 +23,16 @@ int main(int argc, char *argv[])
         ok = cv::imwrite(folder + "/seed" + extension, photo) && ok;
     ok = cv::imwrite(folder + "/grey.png", grey) && ok;
     ok = cv::imwrite(folder + "/alpha.png", alpha) && ok;
+    // Turned by an orientation tag where a decoder might overlook it.
+    using namespace vemora::testing;
+    const Bytes turn = tiff_orientation(6);
+    Bytes unlabelled(6, 'X');
+    unlabelled.insert(unlabelled.end(), turn.begin(), turn.end());
+    try {
+        write_bytes(folder + "/turned-after-pixels.png", with_last_chunk(encode(photo, ".png"), "eXIf", turn));
+        write_bytes(folder + "/turned-unlabelled.jpg", with_app1(encode(photo, ".jpg"), unlabelled));
+    } catch (const std::exception &) {
+        ok = false;
+    }
     return ok ? 0 : 1;
 }

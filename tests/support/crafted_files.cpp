@@ -43,6 +43,15 @@ void put_le(Bytes &out, std::uint64_t v, int bytes)
 
 void put_text(Bytes &out, const std::string &text) { out.insert(out.end(), text.begin(), text.end()); }
 
+void put_chunk(Bytes &png, const char *type, const Bytes &data)
+{
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    put32(png, static_cast<std::uint32_t>(data.size()));
+    png.insert(png.end(), body.begin(), body.end());
+    put32(png, crc32(body.data(), body.size()));
+}
+
 Bytes text_bytes(const std::string &text) { return Bytes(text.begin(), text.end()); }
 
 Bytes bmp_claiming(unsigned width, unsigned height)
@@ -238,13 +247,7 @@ Bytes first_half(const Bytes &bytes) { return Bytes(bytes.begin(), bytes.begin()
 Bytes png_header_only(unsigned width, unsigned height)
 {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    auto chunk = [&png](const char *type, const Bytes &data) {
-        Bytes body(type, type + 4);
-        body.insert(body.end(), data.begin(), data.end());
-        put32(png, static_cast<std::uint32_t>(data.size()));
-        png.insert(png.end(), body.begin(), body.end());
-        put32(png, crc32(body.data(), body.size()));
-    };
+    auto chunk = [&png](const char *type, const Bytes &data) { put_chunk(png, type, data); };
     Bytes header;
     put32(header, width);
     put32(header, height);
@@ -298,16 +301,48 @@ Bytes jpeg_rotated_by_exif(const cv::Mat &picture) { return jpeg_with_orientatio
 
 Bytes jpeg_with_orientation(const cv::Mat &picture, unsigned char orientation)
 {
-    const Bytes jpeg = encode(picture, ".jpg");
-    // APP1 "Exif": a big-endian TIFF header with one IFD entry, Orientation.
-    const Bytes app1 = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,                 //
-                        'M', 'M', 0x00, 0x2A, 0x00, 0x00, 0x00, 0x08,                     // TIFF header
-                        0x00, 0x01,                                                       // one entry
-                        0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, orientation, 0x00, 0x00, //
-                        0x00, 0x00, 0x00, 0x00};                                          // no next IFD
+    Bytes app1 = {'E', 'x', 'i', 'f', 0, 0};
+    const Bytes tiff = tiff_orientation(orientation);
+    app1.insert(app1.end(), tiff.begin(), tiff.end());
+    return with_app1(encode(picture, ".jpg"), app1);
+}
+
+Bytes tiff_orientation(unsigned char orientation, bool bigEndian)
+{
+    const unsigned char order = bigEndian ? 'M' : 'I';
+    Bytes tiff = {order, order};
+    const auto put = [&tiff, bigEndian](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            tiff.push_back(static_cast<unsigned char>(v >> (8 * (bigEndian ? bytes - 1 - i : i))));
+    };
+    put(42, 2);
+    put(8, 4); // the directory follows
+    put(1, 2); // with one entry: the orientation, one short
+    put(0x0112, 2);
+    put(3, 2);
+    put(1, 4);
+    put(orientation, 2);
+    put(0, 2);
+    put(0, 4); // no further directory
+    return tiff;
+}
+
+Bytes with_app1(const Bytes &jpeg, const Bytes &data)
+{
     Bytes out(jpeg.begin(), jpeg.begin() + 2);
-    out.insert(out.end(), app1.begin(), app1.end());
+    out.insert(out.end(), {0xFF, 0xE1});
+    put16(out, static_cast<unsigned>(data.size() + 2));
+    out.insert(out.end(), data.begin(), data.end());
     out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+Bytes with_last_chunk(const Bytes &png, const char *type, const Bytes &data)
+{
+    constexpr std::ptrdiff_t kEndChunk = 12;
+    Bytes out(png.begin(), png.end() - kEndChunk);
+    put_chunk(out, type, data);
+    out.insert(out.end(), png.end() - kEndChunk, png.end());
     return out;
 }
 

@@ -20,6 +20,12 @@ Bytes jpeg_claiming(unsigned width, unsigned height);
 Bytes jpeg_rotated_by_exif(const cv::Mat &picture);
 // A JPEG of the picture with an EXIF block holding the orientation tag given.
 Bytes jpeg_with_orientation(const cv::Mat &picture, unsigned char orientation);
+// A TIFF header whose one directory entry is the orientation tag given.
+Bytes tiff_orientation(unsigned char orientation, bool bigEndian = true);
+// The JPEG with an APP1 block of the data given put first after its start.
+Bytes with_app1(const Bytes &jpeg, const Bytes &data);
+// The PNG with a chunk of the type and data given put just before its end.
+Bytes with_last_chunk(const Bytes &png, const char *type, const Bytes &data);
 struct CraftedFile {
     std::string name; // with the extension of its format
     Bytes bytes;

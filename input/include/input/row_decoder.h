@@ -14,7 +14,7 @@ namespace vemora {
 // that the conversion can colour the top of a picture while its bottom is
 // still being decoded. It gives exactly the pixels decode_picture gives;
 // what it cannot decode so (other formats, interlaced or EXIF-tagged PNGs,
-// JPEGs in CMYK or turned by an orientation tag) it declines, and the
+// JPEGs in CMYK or that an orientation tag may turn) it declines, and the
 // caller decodes the whole picture instead.
 class RowDecoder {
 public:
