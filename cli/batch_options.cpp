@@ -13,8 +13,6 @@ namespace vemora {
 
 namespace {
 
-constexpr double kDefaultFactor = 1.08;
-
 const char *kDefaults =
     "Defaults: the centre in the middle of each picture, a detail area a tenth of its shorter side, "
     "a first row of 2 pixels, exponential growth by the factor 1.08 (linear: 2 pixels a row), colouring by the most frequent colour.";
@@ -161,7 +159,7 @@ BatchParse parse_batch_options(const std::vector<std::string> &argv)
 
     // The window's rule: a number too large for a double is no usage
     // error but a parameter the net check refuses, for each picture.
-    request.net.increment = kDefaultFactor;
+    request.net.increment = default_increment(GrowthType::Exponential);
     if (parser.isSet(o.increment)) {
         // Blanks around it are passed over, as around every number.
         const std::string increment = parser.value(o.increment).trimmed().toStdString();
@@ -171,7 +169,7 @@ BatchParse parse_batch_options(const std::vector<std::string> &argv)
         }
         request.net.increment = parse_decimal_number(increment);
     } else if (request.net.growth_type == GrowthType::Linear) {
-        request.net.increment = 2.0;
+        request.net.increment = default_increment(GrowthType::Linear);
     }
 
     if (const auto mode = colour_mode_from_text(parser.value(o.mode).toStdString()))

@@ -177,9 +177,9 @@ NetParameters net_parameters_for(const ConversionRequest &request, ImageSize siz
 {
     NetParameters params = request.net;
     if (request.center_in_middle)
-        params.center = {size.width / 2, size.height / 2};
+        params.center = middle_of(size);
     if (request.detail_from_size)
-        params.det_area_size = std::min(size.width, size.height) / 10;
+        params.det_area_size = default_detail_size(size);
     return params;
 }
 

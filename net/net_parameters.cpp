@@ -138,6 +138,21 @@ double effective_increment(GrowthType growth_type, double increment)
     return whole == 0 ? 1.0 : static_cast<double>(whole);
 }
 
+double default_increment(GrowthType growth_type)
+{
+    return growth_type == GrowthType::Linear ? kDefaultLinearIncrement : kDefaultFactor;
+}
+
+int default_detail_size(ImageSize size)
+{
+    return std::min(size.width, size.height) / 10;
+}
+
+Point middle_of(ImageSize size)
+{
+    return {size.width / 2, size.height / 2};
+}
+
 void configure_net(Net &net, const NetParameters &params)
 {
     net.center = params.center;

@@ -53,9 +53,19 @@ void NetPreview::clear_picture(const QString &reason)
 
 void NetPreview::set_parameters(const vemora::NetParameters &params, vemora::ColourMode mode)
 {
+    refusal_.clear();
     params_ = params;
     mode_ = mode;
     rebuild_net();
+    refresh();
+}
+
+void NetPreview::show_refusal(const QString &reason)
+{
+    refusal_ = reason;
+    params_.reset();
+    sketch_ = {};
+    mosaicPixmap_ = {};
     refresh();
 }
 
@@ -74,6 +84,8 @@ void NetPreview::set_german(bool german)
 
 QString NetPreview::status_text() const
 {
+    if (!refusal_.isEmpty())
+        return refusal_;
     if (!has_picture())
         return vemora::preview::no_picture_caption(clearReason_, german_);
     if (!params_)
@@ -100,13 +112,15 @@ void NetPreview::rebuild_colours()
 
 void NetPreview::refresh()
 {
+    // Screen readers, and tests, read what the caption line or the refusal says.
+    setAccessibleDescription(status_text());
     setToolTip(status_text());
     update();
 }
 
 QString NetPreview::blocking_message() const
 {
-    if (!has_picture() || (params_ && !sketch_.refusal.empty()))
+    if (!refusal_.isEmpty() || !has_picture() || (params_ && !sketch_.refusal.empty()))
         return status_text();
     return {};
 }

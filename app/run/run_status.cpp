@@ -42,7 +42,41 @@ RunStatus centre_status(int x, int y, const QString &why, const QString &why_ger
     return status;
 }
 
+RunStatus fitted_status(int width, int height, bool filled, const QString &movedCentre, const QString &detail)
+{
+    RunStatus status = plain_status(RunStatus::Kind::PictureFitted);
+    status.picture = QString::fromUtf8("%1 × %2").arg(width).arg(height);
+    status.filled = filled;
+    status.centre = movedCentre;
+    status.detail = detail;
+    return status;
+}
+
+RunStatus folder_not_opened_status(const QString &folder)
+{
+    RunStatus status = plain_status(RunStatus::Kind::FolderNotOpened);
+    status.folder = folder;
+    return status;
+}
+
 namespace {
+
+QString fitted_text(const RunStatus &status, bool german)
+{
+    QStringList parts{QString(german ? "Bild %1:" : "Picture %1:").arg(status.picture)};
+    if (status.filled)
+        parts << (german ? QString::fromUtf8("leere Felder mit den Standardwerten gefüllt;")
+                         : QString("empty fields filled with its defaults;"));
+    if (!status.centre.isEmpty())
+        parts << QString(german ? "Mittelpunkt in die Mitte (%1) gesetzt;" : "centre moved to its middle (%1);")
+                     .arg(status.centre);
+    if (!status.detail.isEmpty())
+        parts << QString(german ? QString::fromUtf8("Größe des Zentrums auf %1 gesetzt;") : QString("detail area set to %1;"))
+                     .arg(status.detail);
+    QString text = parts.join(' ');
+    text.chop(1);
+    return text + '.';
+}
 
 QString written_text(const RunStatus &status, bool german)
 {
@@ -71,6 +105,12 @@ QString status_text(const RunStatus &status, bool german)
         return QString(german ? "Nicht umgewandelt: %1" : "Not converted: %1").arg(status.reason);
     case RunStatus::Kind::Finding:
         return german ? QString::fromUtf8("Mittelpunkt wird gesucht …") : QString::fromUtf8("Finding the centre …");
+    case RunStatus::Kind::PictureFitted:
+        return fitted_text(status, german);
+    case RunStatus::Kind::FolderNotOpened:
+        return QString(german ? QString::fromUtf8("Der Ordner %1 konnte nicht geöffnet werden: keine Dateiverwaltung hat ihn angenommen.")
+                              : QString("The folder %1 could not be opened: no file manager took it."))
+            .arg(status.folder);
     case RunStatus::Kind::CentreFound:
         return german ? QString::fromUtf8("Mittelpunkt %1 (%2)").arg(status.centre, status.why_german)
                       : QString("Centre %1 (%2)").arg(status.centre, status.why);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/main_window.h"
 #include "window/result_windows.h"
+#include "picker/window_placement.h"
+#include "preview/net_preview.h"
 #include "run/run_host.h"
 #include "conversion/conversion.h"
 #include "output/output_set.h"
@@ -36,7 +38,7 @@ std::string number_in(const QTextEdit *field)
 
 } // namespace
 
-bool MyMainWindow::validate_inputs()
+std::optional<QString> MyMainWindow::input_refusal() const
 {
     const std::string image = text_of(ui->textEdit_select_img);
     const std::string x = number_in(ui->textEdit_select_center_x);
@@ -61,10 +63,17 @@ bool MyMainWindow::validate_inputs()
          "Please provide numeric input in resolution of the first row..!"},
     };
     for (const auto &[fails, message] : checks) {
-        if (fails) {
-            refuse(message);
-            return false;
-        }
+        if (fails)
+            return QString::fromUtf8(message);
+    }
+    return std::nullopt;
+}
+
+bool MyMainWindow::validate_inputs()
+{
+    if (const std::optional<QString> refusal = input_refusal()) {
+        refuse(*refusal);
+        return false;
     }
     return true;
 }
@@ -159,12 +168,21 @@ void MyMainWindow::finish_run(const vemora::ConversionOutcome &outcome)
     if (!outcome.ok()) {
         refuse(QString::fromStdString(outcome.error_text()));
     } else {
-        set_status(vemora::gui::written_status(outcome, kFixedCopy));
+        const vemora::gui::RunStatus written = vemora::gui::written_status(outcome, kFixedCopy);
+        writtenFolder = written.folder;
+        set_status(written);
         // The pictures are only kept when Show Result was ticked.
         if (!outcome.color_output.empty())
-            results->show(outcome.color_output, outcome.input);
+            results->show(outcome.color_output, outcome.input, result_places_now());
     }
     emit run_ended();
+}
+
+ResultPlaces MyMainWindow::result_places_now() const
+{
+    const QWidget &topLevel = *QWidget::window();
+    const QRect previewOnScreen(preview->mapToGlobal(QPoint(0, 0)), preview->size());
+    return result_places(topLevel.frameGeometry(), previewOnScreen, available_area_of(topLevel));
 }
 
 void MyMainWindow::cancel_conversion()
@@ -204,11 +222,16 @@ void MyMainWindow::set_status(const vemora::gui::RunStatus &newStatus)
 {
     status = newStatus;
     ui->label_status->setText(vemora::gui::status_text(status, german()));
-    ui->btn_open_folder->setEnabled(status.kind == vemora::gui::RunStatus::Kind::Written);
+    // Open folder belongs to the run that wrote, and stays after it failed to open.
+    ui->btn_open_folder->setEnabled(status.kind == vemora::gui::RunStatus::Kind::Written
+                                    || status.kind == vemora::gui::RunStatus::Kind::FolderNotOpened);
 }
 
 void MyMainWindow::open_output_folder()
 {
-    if (status.kind == vemora::gui::RunStatus::Kind::Written)
-        open_url(QUrl::fromLocalFile(status.folder));
+    if (!ui->btn_open_folder->isEnabled() || writtenFolder.isEmpty())
+        return;
+    // Without a file manager Qt only tells the terminal; the window says it here.
+    if (!open_url(QUrl::fromLocalFile(writtenFolder)))
+        set_status(vemora::gui::folder_not_opened_status(writtenFolder));
 }

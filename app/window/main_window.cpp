@@ -2,7 +2,10 @@
 #include "window/main_window.h"
 
 #include "captions.h"
+#include "event_hook.h"
 #include "picture_drop.h"
+#include "picture_fit.h"
+#include "return_key.h"
 #include "window/result_windows.h"
 #include "run/run_host.h"
 #include "picker/press_router.h"
@@ -35,9 +38,9 @@ QString folder_dialog(const QString &folder)
     return QFileDialog::getExistingDirectory(nullptr, "Select Folder", folder);
 }
 
-void open_in_file_manager(const QUrl &folder)
+bool open_in_file_manager(const QUrl &folder)
 {
-    QDesktopServices::openUrl(folder);
+    return QDesktopServices::openUrl(folder);
 }
 
 } // namespace
@@ -70,6 +73,7 @@ MyMainWindow::MyMainWindow()
     ui->radio_most_frequent->setChecked(true);
     ui->radio_growth_exponential->setChecked(true);
     wire_controls();
+    set_up_fields();
     set_up_preview();
 
     ui->textEdit_save_dir->setPlainText("Output");
@@ -112,6 +116,28 @@ void MyMainWindow::wire_controls()
             [this] { imgPath = ui->textEdit_select_img->toPlainText(); });
 }
 
+void MyMainWindow::set_up_fields()
+{
+    // Return moves on to the next field, as Tab does; in the image field it
+    // also confirms the typed path, as leaving the field does.
+    for (QTextEdit *number : {ui->textEdit_select_center_x, ui->textEdit_select_center_y, ui->textEdit_sq_size,
+                              ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row})
+        new ReturnKey(*number, [number] { number->nextInFocusChain()->setFocus(Qt::TabFocusReason); });
+    QTextEdit *image = ui->textEdit_select_img;
+    const auto confirm_typed = [this, image] {
+        const QFileInfo typed(image->toPlainText());
+        if (typed.isFile() && typed.isReadable())
+            picture_chosen(image->toPlainText());
+    };
+    new ReturnKey(*image, [image, confirm_typed] {
+        confirm_typed();
+        image->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+    });
+    new EventHook(*image, QEvent::FocusOut, confirm_typed);
+    // The folder comes from the folder dialog only.
+    ui->textEdit_save_dir->setReadOnly(true);
+}
+
 void MyMainWindow::browse_img_file()
 {
     const QString path = choose_picture(lastPictureFolder);
@@ -124,14 +150,58 @@ void MyMainWindow::open_picture(const QString &path)
 {
     ui->textEdit_select_img->setPlainText(path);
     lastPictureFolder = QFileInfo(path).absolutePath();
+    picture_chosen(path);
+}
+
+void MyMainWindow::picture_chosen(const QString &path)
+{
+    chosenPicture = path;
+    // A picture already loaded fits the fields now; otherwise its load does.
+    fit_fields_to_picture();
+}
+
+void MyMainWindow::fit_fields_to_picture()
+{
+    if (chosenPicture.isEmpty() || chosenPicture != loadedPicture || converting)
+        return;
+    chosenPicture.clear();
+    QTextEdit *const fields[] = {ui->textEdit_select_center_x, ui->textEdit_select_center_y, ui->textEdit_sq_size,
+                                 ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row};
+    const vemora::gui::ParameterFields typed{fields[0]->toPlainText(), fields[1]->toPlainText(),
+                                             fields[2]->toPlainText(), fields[3]->toPlainText(),
+                                             fields[4]->toPlainText()};
+    const vemora::gui::PictureFit fit = vemora::gui::fit_to_picture(
+        typed, loadedSize, vemora::growth_type_from_text(growth_type.toStdString()).value_or(vemora::GrowthType::Exponential));
+    const QString fitted[] = {fit.fields.x, fit.fields.y, fit.fields.detail, fit.fields.increment, fit.fields.firstRow};
+    for (int i = 0; i < 5; ++i) {
+        // Only changed fields are written, so the cursor stays in the others.
+        if (fields[i]->toPlainText() != fitted[i])
+            fields[i]->setPlainText(fitted[i]);
+    }
+    if (fit.filled || fit.centreMoved || fit.detailChanged)
+        set_status(vemora::gui::fitted_status(loadedSize.width, loadedSize.height, fit.filled,
+                                              fit.centreMoved ? fit.fields.x + "," + fit.fields.y : QString(),
+                                              fit.detailChanged ? fit.fields.detail : QString()));
+}
+
+void MyMainWindow::switch_growth_default()
+{
+    QTextEdit *field = ui->textEdit_pixel_incrementor;
+    const auto growth = vemora::growth_type_from_text(growth_type.toStdString());
+    if (!growth)
+        return;
+    const QString switched = vemora::gui::increment_for_growth(field->toPlainText(), *growth);
+    if (switched != field->toPlainText())
+        field->setPlainText(switched);
 }
 
 void MyMainWindow::browse_output_directory()
 {
-    // A cancelled dialog means the working directory, as it always has.
-    output_dir = choose_output_folder(lastOutputFolder);
-    if (!output_dir.isEmpty())
-        lastOutputFolder = output_dir;
+    // A cancelled dialog keeps the folder shown.
+    const QString chosen = choose_output_folder(lastOutputFolder);
+    if (chosen.isEmpty())
+        return;
+    output_dir = lastOutputFolder = chosen;
     ui->textEdit_save_dir->setPlainText(output_dir);
 }
 
@@ -151,6 +221,7 @@ void MyMainWindow::checkGrowthType()
         growth_type = "Exponential";
     else if (ui->radio_growth_linear->isChecked())
         growth_type = "Linear";
+    switch_growth_default();
 }
 
 void MyMainWindow::showdialog(const QString &message_txt)

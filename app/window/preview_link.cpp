@@ -35,13 +35,16 @@ void MyMainWindow::set_up_preview()
     for (QRadioButton *radio : {ui->radio_most_frequent, ui->radio_random, ui->radio_average,
                                 ui->radio_growth_linear, ui->radio_growth_exponential})
         connect(radio, &QRadioButton::toggled, &previewTimer, qOverload<>(&QTimer::start));
-    connect(ui->textEdit_select_img, &QTextEdit::textChanged, this,
-            [this] { load_preview(ui->textEdit_select_img->toPlainText()); });
+    connect(ui->textEdit_select_img, &QTextEdit::textChanged, this, [this] {
+        load_preview(ui->textEdit_select_img->toPlainText());
+        previewTimer.start();
+    });
     connect(preview, &NetPreview::centre_chosen, this, [this](vemora::Point chosen) {
         // The centre fields are the run's; a run under way keeps them.
         if (!converting)
             take_centre(chosen);
     });
+    update_preview();
 }
 
 void MyMainWindow::load_preview(const QString &path)
@@ -52,19 +55,24 @@ void MyMainWindow::load_preview(const QString &path)
         return;
     }
     run_off_thread<PreviewPicture>(this, [path] { return load_preview_picture(path); },
-                                   [this, load](const PreviewPicture &picture) {
+                                   [this, load, path](const PreviewPicture &picture) {
                                        // Only the picture the field names now counts.
                                        if (load == previewLoads)
-                                           show_preview_picture(picture);
+                                           show_preview_picture(path, picture);
                                    });
 }
 
-void MyMainWindow::show_preview_picture(const PreviewPicture &picture)
+void MyMainWindow::show_preview_picture(const QString &path, const PreviewPicture &picture)
 {
+    loadedPicture.clear();
     if (!picture.error.isEmpty()) {
         preview->clear_picture(picture.error);
+        update_preview();
         return;
     }
+    loadedPicture = path;
+    loadedSize = picture.full;
+    fit_fields_to_picture();
     // Parameters first: the picture then builds the net once, not twice.
     update_preview();
     preview->set_picture(picture.scaled, picture.full);
@@ -73,5 +81,11 @@ void MyMainWindow::show_preview_picture(const PreviewPicture &picture)
 
 void MyMainWindow::update_preview()
 {
-    preview->set_parameters(net_parameters_from_form(), colour_mode());
+    previewTimer.stop();
+    // The preview and Convert give one verdict: the input checks first, in
+    // Convert's order, and only then the net's own check.
+    if (const std::optional<QString> refusal = input_refusal())
+        preview->show_refusal(*refusal);
+    else
+        preview->set_parameters(net_parameters_from_form(), colour_mode());
 }

@@ -63,6 +63,18 @@ WindowStart read_command_line(const QStringList &arguments)
     return {std::nullopt, pictures.isEmpty() ? QString() : QFileInfo(pictures.front()).absoluteFilePath()};
 }
 
+// Whether the command line only asks for text: help or the version need no
+// display, so they are answered before the window's application connects to one.
+bool asks_for_text_only(int argc, char **argv)
+{
+    static const QStringList textOnly{"-h", "--help", "-?", "--help-all", "-v", "--version"};
+    for (int i = 1; i < argc; ++i) {
+        if (textOnly.contains(QString::fromLocal8Bit(argv[i])))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void set_up_container(QStackedWidget &container, MyMainWindow *mainWindow)
@@ -78,6 +90,10 @@ void set_up_container(QStackedWidget &container, MyMainWindow *mainWindow)
 int run_vemora(int &argc, char **argv)
 {
     vemora::install_pixel_ceiling();
+    if (asks_for_text_only(argc, argv)) {
+        const QCoreApplication textOnly(argc, argv);
+        return read_command_line(QCoreApplication::arguments()).exit_status.value_or(0);
+    }
     QApplication app(argc, argv);
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(VEMORA_APP_ID);

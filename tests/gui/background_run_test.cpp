@@ -38,6 +38,8 @@ private slots:
     void runAfterCancel_waitsForTheCancelledStepThenWrites();
     void closingTheWindow_cancelsAndWritesNothing();
     void showResult_opensWindowsOnceTheRunHasEnded();
+    void resultPlaces_besideTheWindowOrOverThePreview_data();
+    void resultPlaces_besideTheWindowOrOverThePreview();
 
 private:
     QTemporaryDir pictures;
@@ -294,14 +296,41 @@ void BackgroundRunTest::showResult_opensWindowsOnceTheRunHasEnded()
     QTest::keyClick(shown, Qt::Key_Q);
     QTRY_VERIFY(!window.result_windows().any_open());
 
-    // Open again after the next run; closed with the mouse, they stay closed.
+    // Open again after the next run; closing one with the mouse closes both.
     QVERIFY(convert_and_wait(window));
     QVERIFY(window.result_windows().any_open());
     for (QWidget *candidate : QApplication::topLevelWidgets()) {
-        if (candidate->windowTitle() == "colorOutput" || candidate->windowTitle() == "Input")
+        if (candidate->windowTitle() == "Input")
             candidate->close();
     }
     QTRY_VERIFY(!window.result_windows().any_open());
+}
+
+void BackgroundRunTest::resultPlaces_besideTheWindowOrOverThePreview_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("mainFrame");
+    QTest::addColumn<QRect>("expectedArea"); // what the two places share out
+    const QRect preview(500, 100, 560, 900);
+    QTest::newRow("room on the right") << QRect(0, 0, 2560, 1440) << QRect(0, 0, 1100, 1080)
+                                       << QRect(1100, 0, 1460, 1440);
+    QTest::newRow("more room on the left") << QRect(0, 0, 1920, 1080) << QRect(700, 0, 1100, 1080)
+                                           << QRect(0, 0, 700, 1080);
+    QTest::newRow("no room beside it") << QRect(0, 0, 1366, 1080) << QRect(50, 0, 1100, 1080) << preview;
+}
+
+void BackgroundRunTest::resultPlaces_besideTheWindowOrOverThePreview()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, mainFrame);
+    QFETCH(QRect, expectedArea);
+    const ResultPlaces places = result_places(mainFrame, QRect(500, 100, 560, 900), screen);
+    QCOMPARE(places.colour | places.input, expectedArea);
+    QVERIFY(!places.colour.intersects(places.input));
+    QVERIFY(!places.colour.isEmpty() && !places.input.isEmpty());
+    // Beside the window they leave it alone entirely; over it, only the preview is covered.
+    if (expectedArea != QRect(500, 100, 560, 900))
+        QVERIFY(!places.colour.intersects(mainFrame) && !places.input.intersects(mainFrame));
 }
 
 QTEST_MAIN(BackgroundRunTest)

@@ -80,6 +80,9 @@ void BrowseDialogsTest::dialogs_openWhereTheyWereLastUsed()
 
     QTest::mouseClick(browseFolder, Qt::LeftButton);
     QTest::mouseClick(browseFolder, Qt::LeftButton);
+    // A cancelled folder dialog keeps the folder chosen before.
+    QCOMPARE(window.output_dir, results);
+    QCOMPARE(window.findChild<QTextEdit *>("textEdit_save_dir")->toPlainText(), results);
     QTest::mouseClick(browseFolder, Qt::LeftButton);
     QCOMPARE(folders.openedIn, (QStringList{"", results, results}));
     // The folder dialog's own folder is apart from the picture's.

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The net preview inside the window: the picture loads off the window's
 // thread when the image field names it and the Preview tab comes forward;
-// every field and radio reaches the preview as Convert would read it; a
-// press on the preview writes the centre; a picture named earlier but
-// loaded later is not shown.
+// every field and radio reaches the preview as Convert would read it, and
+// whatever Convert refuses the preview refuses in the same words; a press
+// on the preview writes the centre; a picture named earlier but loaded
+// later is not shown.
 #include "preview/net_preview.h"
 #include "support/picture_factory.h"
 #include "window_test_support.h"
@@ -25,6 +26,8 @@ private slots:
     void choosingAPicture_loadsItAndBringsThePreviewForward();
     void form_reachesThePreviewAsConvertReadsIt_data();
     void form_reachesThePreviewAsConvertReadsIt();
+    void previewAndConvert_giveOneVerdict_data();
+    void previewAndConvert_giveOneVerdict();
     void pressOnThePreview_writesTheCentre();
     void laterPicture_winsOverAnEarlierSlowerOne();
     void unreadablePicture_showsWhy();
@@ -92,9 +95,9 @@ void PreviewLinkTest::previewTab_sitsBesideTheHelp()
     QCOMPARE(tabs->tabText(1), QString("Preview"));
     QVERIFY(tabs->widget(1)->isAncestorOf(preview));
     QVERIFY(tabs->widget(0)->isAncestorOf(window.findChild<QWidget *>("textBrowser")));
-    // The help shows until a picture is chosen.
+    // The help shows until a picture is chosen; the preview says what Convert would.
     QCOMPARE(tabs->currentIndex(), 0);
-    QCOMPARE(preview->status_text(), NetPreview().status_text());
+    QCOMPARE(preview->status_text(), QString("Please select image to proceed..!"));
 }
 
 void PreviewLinkTest::choosingAPicture_loadsItAndBringsThePreviewForward()
@@ -108,7 +111,7 @@ void PreviewLinkTest::choosingAPicture_loadsItAndBringsThePreviewForward()
 
     // An emptied field takes the picture away again.
     field(window, "textEdit_select_img")->clear();
-    QTRY_COMPARE(preview_of(window)->status_text(), NetPreview().status_text());
+    QTRY_COMPARE(preview_of(window)->status_text(), QString("Please select image to proceed..!"));
 }
 
 void PreviewLinkTest::form_reachesThePreviewAsConvertReadsIt_data()
@@ -126,8 +129,6 @@ void PreviewLinkTest::form_reachesThePreviewAsConvertReadsIt_data()
                                   << net(100, 120, 30, 1.3, std::nullopt);
     QTest::newRow("linear growth") << FormInput{photo, "100", "120", "30", "2.7", "3"} << "radio_growth_linear"
                                    << net(100, 120, 30, 2.7, 3, linear);
-    QTest::newRow("detail size not a number yet") << FormInput{photo, "100", "120", "3x", "1.3", "3"} << ""
-                                                  << net(100, 120, 0, 1.3, 3);
     QTest::newRow("centre past the edge") << FormInput{photo, "5", "120", "30", "1.3", "3"} << ""
                                           << net(5, 120, 30, 1.3, 3);
 }
@@ -143,6 +144,44 @@ void PreviewLinkTest::form_reachesThePreviewAsConvertReadsIt()
     if (!radio.isEmpty())
         QTest::mouseClick(window.findChild<QRadioButton *>(radio), Qt::LeftButton);
     QTRY_COMPARE(preview_of(window)->status_text(), expected_caption(input.image, params));
+}
+
+void PreviewLinkTest::previewAndConvert_giveOneVerdict_data()
+{
+    QTest::addColumn<FormInput>("input");
+    const QString photo = picture_path(pictures, "photo.png"); // 400 x 300
+    QTest::newRow("no picture") << FormInput{"", "100", "120", "30", "1.3", "3"};
+    QTest::newRow("picture missing") << FormInput{photo + ".gone", "100", "120", "30", "1.3", "3"};
+    QTest::newRow("centre empty") << FormInput{photo, "", "", "30", "1.3", "3"};
+    QTest::newRow("centre negative") << FormInput{photo, "-5", "120", "30", "1.3", "3"};
+    QTest::newRow("detail empty") << FormInput{photo, "100", "120", "", "1.3", "3"};
+    QTest::newRow("detail not a number") << FormInput{photo, "100", "120", "3x", "1.3", "3"};
+    QTest::newRow("increment empty") << FormInput{photo, "100", "120", "30", "", "3"};
+    QTest::newRow("increment with a comma") << FormInput{photo, "100", "120", "30", "1,5", "3"};
+    QTest::newRow("first row negative") << FormInput{photo, "100", "120", "30", "1.3", "-2"};
+    QTest::newRow("factor zero") << FormInput{photo, "100", "120", "30", "0", "3"};
+    QTest::newRow("first row zero") << FormInput{photo, "100", "120", "30", "1.3", "0"};
+    QTest::newRow("centre outside") << FormInput{photo, "500", "120", "30", "1.3", "3"};
+    QTest::newRow("detail too large") << FormInput{photo, "200", "150", "310", "1.3", "3"};
+}
+
+void PreviewLinkTest::previewAndConvert_giveOneVerdict()
+{
+    QFETCH(FormInput, input);
+    QTemporaryDir output;
+    MyMainWindow window;
+    MessageLog log(window);
+    window.output_dir = output.path();
+    fill_form(window, input);
+    QSignalSpy ended(&window, &MyMainWindow::run_ended);
+    QTest::mouseClick(window.findChild<QPushButton *>("btn_convert"), Qt::LeftButton);
+    // The input checks refuse at once; the net's check refuses from the run.
+    if (window.is_converting())
+        QVERIFY(ended.wait(60'000));
+    QCOMPARE(log.messages.size(), 1);
+    const QString refusal = log.messages.front();
+    QTRY_COMPARE(preview_of(window)->status_text(), refusal);
+    QCOMPARE(preview_of(window)->accessibleDescription(), refusal);
 }
 
 void PreviewLinkTest::pressOnThePreview_writesTheCentre()

@@ -134,7 +134,10 @@ void StatusLineTest::openFolder_opensTheFolderTheRunWroteTo()
     MyMainWindow window;
     MessageLog log(window);
     QList<QUrl> openedUrls;
-    window.open_url = [&](const QUrl &url) { openedUrls << url; };
+    window.open_url = [&](const QUrl &url) {
+        openedUrls << url;
+        return true;
+    };
     if (!chosenFolder.isEmpty()) {
         QVERIFY(QDir().mkpath(chosenFolder));
         window.choose_output_folder = [&](const QString &) { return QDir(chosenFolder).absolutePath(); };
@@ -155,7 +158,10 @@ void StatusLineTest::openFolder_isOffUntilARunHasWritten()
     MyMainWindow window;
     MessageLog log(window);
     QList<QUrl> openedUrls;
-    window.open_url = [&](const QUrl &url) { openedUrls << url; };
+    window.open_url = [&](const QUrl &url) {
+        openedUrls << url;
+        return true;
+    };
     QVERIFY(!open_folder(window)->isEnabled());
     reach(window, "written");
     QVERIFY(open_folder(window)->isEnabled());

@@ -42,6 +42,16 @@ std::optional<int> first_row_from_text(const std::string &text);
 // 0 becomes 1. An exponential factor is kept as it is.
 double effective_increment(GrowthType growth_type, double increment);
 
+// What a conversion takes for a parameter nobody gave: the batch program
+// uses these for a missing option, the window for an empty field.
+constexpr double kDefaultFactor = 1.08;          // exponential growth per ring
+constexpr double kDefaultLinearIncrement = 2.0;  // linear growth per ring, in pixels
+constexpr int kDefaultFirstRow = 2;              // block width of the first ring
+double default_increment(GrowthType growth_type);
+// A tenth of the picture's shorter side.
+int default_detail_size(ImageSize size);
+Point middle_of(ImageSize size);
+
 // Assigns the parameters to a freshly constructed net, as the run does before createNet.
 void configure_net(Net &net, const NetParameters &params);
 

@@ -25,6 +25,9 @@ public:
     // Shows the net these parameters give for the picture, or the reason the conversion would refuse them;
     // notes values the net uses differently from what was typed.
     void set_parameters(const vemora::NetParameters &params, vemora::ColourMode mode);
+    // Shows no net but the reason Convert would refuse the form before it builds one;
+    // the next parameters replace it.
+    void show_refusal(const QString &reason);
     // Draws the blocks in the mosaic colours of the chosen mode, computed from the scaled copy (labelled as an approximation).
     void set_show_colours(bool on);
     void set_german(bool german);
@@ -44,7 +47,7 @@ protected:
 
 private:
     bool has_picture() const { return !picture_.isNull(); }
-    bool net_accepted() const { return has_picture() && params_ && sketch_.refusal.empty(); }
+    bool net_accepted() const { return has_picture() && params_ && refusal_.isEmpty() && sketch_.refusal.empty(); }
     // The text shown across the picture area in place of a net, if any.
     QString blocking_message() const;
     int caption_height() const;
@@ -63,6 +66,7 @@ private:
     QPixmap mosaicPixmap_;
     vemora::ImageSize full_;
     QString clearReason_;
+    QString refusal_; // the form's refusal, ahead of any the net's check gives
     std::optional<vemora::NetParameters> params_;
     vemora::ColourMode mode_ = vemora::ColourMode::MaxColor;
     vemora::preview::NetSketch sketch_;

@@ -26,6 +26,7 @@ class QMouseEvent;
 class QUrl;
 class QWidget;
 class ResultWindows;
+struct ResultPlaces;
 class Select_Center_window;
 namespace Ui {
 class MainWindow;
@@ -66,8 +67,8 @@ public:
     // the dialog was cancelled. Tests replace them.
     std::function<QString(const QString &folder)> choose_picture;
     std::function<QString(const QString &folder)> choose_output_folder;
-    // Opens a folder in the desktop's file manager; tests replace it.
-    std::function<void(const QUrl &folder)> open_url;
+    // Opens a folder in the desktop's file manager, false when none took it; tests replace it.
+    std::function<bool(const QUrl &folder)> open_url;
 
     void showdialog(const QString &message_txt);
     bool validate_inputs();
@@ -85,7 +86,7 @@ public:
     // The result windows of the last run.
     ResultWindows &result_windows() const { return *results; }
 
-    // Puts a picture's path into the image field, as Browse does.
+    // Puts a picture's path into the image field and takes it as chosen, as Browse does.
     void open_picture(const QString &path);
     // The window is closing: a run under way ends without writing anything,
     // and the windows it opened close with it.
@@ -117,20 +118,33 @@ private:
     void wire_controls();
     // Reads the parameter fields into the window's fields and the request.
     vemora::ConversionRequest request_from_form();
-    // The net the form describes, as Convert would build it; a number field
-    // that does not parse counts as 0, which the net's check then refuses.
+    // The first of Convert's input checks the form fails, as its message;
+    // nothing when the form passes them.
+    std::optional<QString> input_refusal() const;
+    // The net the form describes, as Convert would build it; only meaningful
+    // once the form passes the input checks.
     vemora::NetParameters net_parameters_from_form() const;
     vemora::ColourMode colour_mode() const;
     std::vector<QWidget *> run_changing_controls() const;
     void apply_captions(bool german);
     QWidget *caption_widget(const char *objectName) const;
 
+    // A picture counts as chosen when Browse, a drop or the command line
+    // gives it, or when a typed path is confirmed; once it is also loaded,
+    // the fields are fitted to it.
+    void picture_chosen(const QString &path);
+    void fit_fields_to_picture();
+    void switch_growth_default();
+    void set_up_fields();
+
     void set_up_preview();
     // Loads the picture for the preview off the window's thread.
     void load_preview(const QString &path);
-    void show_preview_picture(const PreviewPicture &picture);
+    void show_preview_picture(const QString &path, const PreviewPicture &picture);
     void update_preview();
 
+    // Where the result windows open, for the window as it lies now.
+    ResultPlaces result_places_now() const;
     void begin_run(const vemora::ConversionRequest &request);
     void finish_run(const vemora::ConversionOutcome &outcome);
     void end_run();
@@ -153,7 +167,11 @@ private:
     ResultWindows *results = nullptr;
     QString lastPictureFolder;
     QString lastOutputFolder;
+    QString writtenFolder; // where the last run that wrote put its outputs
     NetPreview *preview = nullptr;
     QTimer previewTimer;
     quint64 previewLoads = 0;
+    QString chosenPicture;  // chosen, waiting to be loaded before the fields fit it
+    QString loadedPicture;  // the picture the preview shows
+    vemora::ImageSize loadedSize;
 };
