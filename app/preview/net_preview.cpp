@@ -4,6 +4,7 @@
 #include "net_preview_caption.h"
 #include "net_preview_colours.h"
 #include "net_preview_drawing.h"
+#include "util/problem_translated.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,6 +67,14 @@ void NetPreview::set_show_colours(bool on)
     refresh();
 }
 
+void NetPreview::changeEvent(QEvent *event)
+{
+    // The caption and the messages are said anew in the language now installed.
+    if (event->type() == QEvent::LanguageChange)
+        refresh();
+    QWidget::changeEvent(event);
+}
+
 void NetPreview::set_german(bool german)
 {
     german_ = german;
@@ -75,9 +84,11 @@ void NetPreview::set_german(bool german)
 QString NetPreview::status_text() const
 {
     if (!has_picture())
-        return vemora::preview::no_picture_caption(clearReason_, german_);
+        return vemora::preview::no_picture_caption(clearReason_);
     if (!params_)
         return {};
+    if (sketch_.problem)
+        return vemora::translated_text(*sketch_.problem);
     if (!sketch_.refusal.empty())
         return QString::fromStdString(sketch_.refusal);
     return vemora::preview::net_caption(sketch_.plan, *params_, showColours_, german_);

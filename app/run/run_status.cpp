@@ -2,7 +2,9 @@
 #include "run/run_status.h"
 
 #include "conversion/conversion.h"
+#include "util/problem_translated.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace vemora::gui {
@@ -33,47 +35,74 @@ RunStatus refused_status(const QString &reason)
     return status;
 }
 
-RunStatus centre_status(int x, int y, const QString &why, const QString &why_german)
+RunStatus refused_by_check(const char *check)
+{
+    RunStatus status = refused_status(QString::fromUtf8(check));
+    status.check = check;
+    return status;
+}
+
+RunStatus refused_by_problem(const Problem &problem)
+{
+    RunStatus status = refused_status(QString::fromStdString(problem.text()));
+    status.problem = problem;
+    return status;
+}
+
+RunStatus centre_status(int x, int y, const QByteArrayList &why_words)
 {
     RunStatus status = plain_status(RunStatus::Kind::CentreFound);
     status.centre = QString("%1,%2").arg(x).arg(y);
-    status.why = why;
-    status.why_german = why_german;
+    status.why_words = why_words;
     return status;
+}
+
+QString reason_text(const RunStatus &status)
+{
+    if (status.problem)
+        return translated_text(*status.problem);
+    if (!status.check.isEmpty())
+        return QCoreApplication::translate("MainWindow", status.check.constData());
+    return status.reason;
 }
 
 namespace {
 
-QString written_text(const RunStatus &status, bool german)
+QString written_text(const RunStatus &status)
 {
     const QString files = status.files.join(", ");
     if (status.fixed_copy.isEmpty())
-        return QString(german ? "Gespeichert in %1: %2" : "Written to %1: %2").arg(status.folder, files);
-    return QString(german ? "Gespeichert in %1: %2 und die Kopie %3" : "Written to %1: %2 and the copy %3")
-        .arg(status.folder, files, status.fixed_copy);
+        return QCoreApplication::translate("RunStatus", "Written to %1: %2").arg(status.folder, files);
+    return QCoreApplication::translate("RunStatus", "Written to %1: %2 and the copy %3").arg(status.folder, files, status.fixed_copy);
+}
+
+QString why_text(const RunStatus &status)
+{
+    QString why;
+    for (const QByteArray &word : status.why_words)
+        why += QCoreApplication::translate("CentreReason", word.constData());
+    return why;
 }
 
 } // namespace
 
-QString status_text(const RunStatus &status, bool german)
+QString status_text(const RunStatus &status)
 {
     switch (status.kind) {
     case RunStatus::Kind::Idle:
         return {};
     case RunStatus::Kind::Running:
-        return german ? QString::fromUtf8("Wird umgewandelt …") : QString::fromUtf8("Converting …");
+        return QCoreApplication::translate("RunStatus", "Converting …");
     case RunStatus::Kind::Written:
-        return written_text(status, german);
+        return written_text(status);
     case RunStatus::Kind::Cancelled:
-        return german ? "Umwandlung abgebrochen; nichts wurde gespeichert."
-                      : "Conversion cancelled; nothing was written.";
+        return QCoreApplication::translate("RunStatus", "Conversion cancelled; nothing was written.");
     case RunStatus::Kind::Refused:
-        return QString(german ? "Nicht umgewandelt: %1" : "Not converted: %1").arg(status.reason);
+        return QCoreApplication::translate("RunStatus", "Not converted: %1").arg(reason_text(status));
     case RunStatus::Kind::Finding:
-        return german ? QString::fromUtf8("Mittelpunkt wird gesucht …") : QString::fromUtf8("Finding the centre …");
+        return QCoreApplication::translate("RunStatus", "Finding the centre …");
     case RunStatus::Kind::CentreFound:
-        return german ? QString::fromUtf8("Mittelpunkt %1 (%2)").arg(status.centre, status.why_german)
-                      : QString("Centre %1 (%2)").arg(status.centre, status.why);
+        return QCoreApplication::translate("RunStatus", "Centre %1 (%2)").arg(status.centre, why_text(status));
     }
     return {};
 }

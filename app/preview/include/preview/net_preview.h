@@ -27,6 +27,7 @@ public:
     void set_parameters(const vemora::NetParameters &params, vemora::ColourMode mode);
     // Draws the blocks in the mosaic colours of the chosen mode, computed from the scaled copy (labelled as an approximation).
     void set_show_colours(bool on);
+    // The number separators of the caption; its words follow the installed translator.
     void set_german(bool german);
     // What the preview's caption line says now (for tests and the window's status).
     QString status_text() const;
@@ -38,6 +39,7 @@ signals:
     void centre_chosen(vemora::Point centre);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -23,6 +23,7 @@ struct PreviewPicture;
 class QButtonGroup;
 class QCloseEvent;
 class QMouseEvent;
+class QTranslator;
 class QUrl;
 class QWidget;
 class ResultWindows;
@@ -55,6 +56,8 @@ public:
     double pixel_size_incrementor = 0.0;
     int first_layer_resolution = 0;
 
+    // Views of the German translation: each translated English caption with
+    // its German, and the help text in both languages.
     QMap<QString, QString> dict_eng_german;
     QString text_how_to_use_eng;
     QString text_how_to_use_german;
@@ -70,6 +73,9 @@ public:
     std::function<void(const QUrl &folder)> open_url;
 
     void showdialog(const QString &message_txt);
+    // A message of the window's own, given in English (context "MainWindow")
+    // and shown in the language of the installed translator.
+    void showdialog(const char *message);
     bool validate_inputs();
     void retranslateUi();
     void retranslateUi_german();
@@ -112,6 +118,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void wire_controls();
@@ -122,8 +129,14 @@ private:
     vemora::NetParameters net_parameters_from_form() const;
     vemora::ColourMode colour_mode() const;
     std::vector<QWidget *> run_changing_controls() const;
-    void apply_captions(bool german);
+    // Says every caption, hint, tooltip and status again, in the language of
+    // the installed translator.
+    void apply_captions();
     QWidget *caption_widget(const char *objectName) const;
+    // Installs the translation of that name in place of the one shown; none for English.
+    void use_translation(const QString &name);
+    // What a press on a language label does: its "translation" and "language" properties name the language.
+    void switch_language(const QWidget &languageLabel);
 
     void set_up_preview();
     // Loads the picture for the preview off the window's thread.
@@ -137,10 +150,17 @@ private:
     void reset_progress();
     // Shows a refusal in an "Info" box and repeats it on the status line.
     void refuse(const QString &reason);
+    // The same for a check's English message (context "MainWindow") and for
+    // the core's problem: both are said in the language shown, also on a switch.
+    void refuse(const char *check);
+    void refuse(const vemora::Problem &problem);
     void set_status(const vemora::gui::RunStatus &status);
     bool german() const;
 
     std::unique_ptr<Ui::MainWindow> ui;
+    // The one translator the language labels install and remove.
+    std::unique_ptr<QTranslator> translator;
+    QString shownTranslation; // its name while installed; empty for English
     bool converting = false;
     std::optional<RunGuard> runGuard;
     // One run at a time: a run started while a cancelled one still finishes
