@@ -21,6 +21,13 @@
     </message>
 </context>
 <context>
+    <name>CentreSuggestion</name>
+    <message>
+        <source>The face detector&apos;s cascade file &quot;%1&quot; could not be read; using the most salient region instead.</source>
+        <translation>Die Kaskadendatei „%1“ der Gesichtserkennung konnte nicht gelesen werden; stattdessen gilt der auffälligste Bereich.</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Net mosaics from your pictures</source>

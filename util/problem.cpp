@@ -21,14 +21,18 @@ const char *problem_wording(ProblemCode code)
     case ProblemCode::FileEmpty:
         return QT_TRANSLATE_NOOP("Problem", "The file \"%1\" is empty.");
     case ProblemCode::Undecodable:
-        return QT_TRANSLATE_NOOP("Problem", "The file \"%1\" could not be read as a picture: it is not an image, is cut off, or its format is not "
-               "supported.");
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "The file \"%1\" could not be read as a picture: it is not an image, is cut off, or its format is "
+            "not supported.");
     case ProblemCode::JpegCutOff:
         return QT_TRANSLATE_NOOP("Problem", "The JPEG picture \"%1\" is cut off: its end is missing.");
     case ProblemCode::NoMemoryToRead:
         return QT_TRANSLATE_NOOP("Problem", "There is not enough memory to read the picture \"%1\".");
     case ProblemCode::TooManyPixels:
-        return QT_TRANSLATE_NOOP("Problem", "The picture \"%1\" has more than %2 pixels, the most this program converts.");
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "The picture \"%1\" has more than %2 pixels, the most this program converts.");
     case ProblemCode::NoPixels:
         return QT_TRANSLATE_NOOP("Problem", "The picture has no pixels.");
     case ProblemCode::SideTooLong:
@@ -36,32 +40,48 @@ const char *problem_wording(ProblemCode code)
     case ProblemCode::DetailNegative:
         return QT_TRANSLATE_NOOP("Problem", "The detail area size must be 0 or more pixels.");
     case ProblemCode::DetailTooLarge:
-        return QT_TRANSLATE_NOOP("Problem", "A detail area of %1 pixels is larger than the %2 picture. Choose a detail area size of at most %3.");
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "A detail area of %1 pixels is larger than the %2 picture. Choose a detail area size of at most %3.");
     case ProblemCode::DetailOutside:
-        return QT_TRANSLATE_NOOP("Problem", "The detail area of %1 pixels around the centre (%2, %3) does not fit inside the %4 picture. For this "
-               "size the centre x must lie between %5 and %6, and y between %7 and %8.");
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "The detail area of %1 pixels around the centre (%2, %3) does not fit inside the %4 picture. For "
+            "this size the centre x must lie between %5 and %6, and y between %7 and %8.");
     case ProblemCode::IncrementUnreadable:
         return QT_TRANSLATE_NOOP("Problem", "The increment is out of range: it is too large to be read as a number.");
     case ProblemCode::FirstRowTooNarrow:
         return QT_TRANSLATE_NOOP("Problem", "The first row must be at least 1 pixel wide.");
     case ProblemCode::FactorNarrowsBlocks:
-        return QT_TRANSLATE_NOOP("Problem", "With the factor %1 the block width falls to %2 pixels in row %3 before the picture is covered. Use a "
-               "factor of 1 or more.");
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "With the factor %1 the block width falls to %2 pixels in row %3 before the picture is covered. Use "
+            "a factor of 1 or more.");
     case ProblemCode::IncrementNarrowsBlocks:
-        return QT_TRANSLATE_NOOP("Problem", "With the increment %1 the block width falls to %2 pixels in row %3 before the picture is covered. Use "
-               "an increment above 0.");
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "With the increment %1 the block width falls to %2 pixels in row %3 before the picture is covered. "
+            "Use an increment above 0.");
     case ProblemCode::BlocksTooWide:
-        return QT_TRANSLATE_NOOP("Problem", "The block width grows past %1 pixels in row %2. Use a smaller first row or a slower growth.");
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "The block width grows past %1 pixels in row %2. Use a smaller first row or a slower growth.");
     case ProblemCode::TooManyRows:
-        return QT_TRANSLATE_NOOP("Problem", "This net would need %1 rows to cover the picture, more than the %2 rows a net may have. Use a wider "
-               "first row, a faster growth or a larger detail area.");
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "This net would need %1 rows to cover the picture, more than the %2 rows a net may have. Use a wider "
+            "first row, a faster growth or a larger detail area.");
     case ProblemCode::TooManyRowsAtLeast:
-        return QT_TRANSLATE_NOOP("Problem", "This net would need more than %1 rows to cover the picture, more than the %2 rows a net may have. Use "
-               "a wider first row, a faster growth or a larger detail area.");
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "This net would need more than %1 rows to cover the picture, more than the %2 rows a net may have. "
+            "Use a wider first row, a faster growth or a larger detail area.");
     case ProblemCode::TooManyRectangles:
-        return QT_TRANSLATE_NOOP("Problem", "This net would need %1 rectangles (%2 blocks and %3 detail-area pixels), more than the %4 a mosaic may "
-               "have: its SVG alone would take about %5 GB. Use a wider first row, a faster growth or a smaller detail "
-               "area.");
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "This net would need %1 rectangles (%2 blocks and %3 detail-area pixels), more than the %4 a mosaic "
+            "may have: its SVG alone would take about %5 GB. Use a wider first row, a faster growth or a smaller "
+            "detail area.");
     case ProblemCode::OutputFolderMissing:
         return QT_TRANSLATE_NOOP("Problem", "The output folder \"%1\" does not exist.");
     case ProblemCode::OutputFolderNotFolder:
@@ -69,10 +89,14 @@ const char *problem_wording(ProblemCode code)
     case ProblemCode::OutputFolderReadOnly:
         return QT_TRANSLATE_NOOP("Problem", "The output folder \"%1\" cannot be written to.");
     case ProblemCode::OutputNameTooLong:
-        return QT_TRANSLATE_NOOP("Problem", "The output name \"%1\" is longer than the %2 bytes a file name may have in \"%3\". Use a shorter "
-               "picture name.");
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "The output name \"%1\" is longer than the %2 bytes a file name may have in \"%3\". Use a shorter "
+            "picture name.");
     case ProblemCode::OutputFolderInTheWay:
-        return QT_TRANSLATE_NOOP("Problem", "The output \"%1\" cannot be written: a folder of that name is in the way.");
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "The output \"%1\" cannot be written: a folder of that name is in the way.");
     case ProblemCode::OutputNotWritten:
         return QT_TRANSLATE_NOOP("Problem", "Could not write \"%1\": %2");
     case ProblemCode::FolderNotCreated:
@@ -92,10 +116,14 @@ const char *problem_wording(ProblemCode code)
     case ProblemCode::ProcessStoppedSaying:
         return QT_TRANSLATE_NOOP("Problem", "The conversion of \"%1\" stopped unexpectedly (%2). Last message: %3");
     case ProblemCode::OutputsGivenBefore:
-        return QT_TRANSLATE_NOOP("Problem", "Not converted again: it was given before, and its outputs (%1) are that conversion's.");
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "Not converted again: it was given before, and its outputs (%1) are that conversion's.");
     case ProblemCode::OutputsClash:
-        return QT_TRANSLATE_NOOP("Problem", "Not converted: its outputs (%1) would overwrite those of \"%2\", given before it. Rename one of them "
-               "or convert it into another --output-dir.");
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "Not converted: its outputs (%1) would overwrite those of \"%2\", given before it. Rename one of "
+            "them or convert it into another --output-dir.");
     }
     return "";
 }

@@ -73,7 +73,8 @@ QString written_text(const RunStatus &status)
     const QString files = status.files.join(", ");
     if (status.fixed_copy.isEmpty())
         return QCoreApplication::translate("RunStatus", "Written to %1: %2").arg(status.folder, files);
-    return QCoreApplication::translate("RunStatus", "Written to %1: %2 and the copy %3").arg(status.folder, files, status.fixed_copy);
+    return QCoreApplication::translate("RunStatus", "Written to %1: %2 and the copy %3")
+        .arg(status.folder, files, status.fixed_copy);
 }
 
 QString why_text(const RunStatus &status)

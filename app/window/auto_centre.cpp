@@ -9,6 +9,8 @@
 #include "subject/reason_text.h"
 #include "util/problem_translated.h"
 
+#include <QCoreApplication>
+
 #include "run/off_thread.h"
 
 namespace {
@@ -53,7 +55,11 @@ void MyMainWindow::auto_center()
         for (const char *word : vemora::reason_words(s))
             why << word;
         set_status(vemora::gui::centre_status(s.center.x, s.center.y, why));
-        if (!s.note.empty())
+        if (!s.unreadable_cascade.empty()) {
+            const QString wording = QCoreApplication::translate("CentreSuggestion", vemora::unreadable_cascade_wording());
+            showdialog(QString::fromStdString(vemora::fill_wording(wording.toStdString(), {s.unreadable_cascade})));
+        } else if (!s.note.empty()) {
             showdialog(QString::fromStdString(s.note));
+        }
     });
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,37 +102,43 @@ void GermanModeTest::infoBoxAndStatus_sayNoEnglish_data()
 {
     QTest::addColumn<FormInput>("input");
     QTest::addColumn<QString>("step");
-    QTest::addColumn<QString>("english"); // the Info box in English mode
+    QTest::addColumn<QString>("english"); // the Info box in English mode; "" for any
+    QTest::addColumn<QString>("cascade"); // the face cascade to use; "" for the usual one
     QTest::newRow("no picture") << FormInput{"", "5", "5", "10", "1.5", ""} << "check"
-                                << "Please select image to proceed..!";
+                                << "Please select image to proceed..!" << "";
     QTest::newRow("missing picture") << FormInput{"missing.png", "5", "5", "10", "1.5", ""} << "check"
-                                     << "Path of input image does not exists!";
+                                     << "Path of input image does not exists!" << "";
     QTest::newRow("no centre") << FormInput{kPicture, "", "5", "10", "1.5", ""} << "check"
-                               << "Please select the center of detailed area..!";
+                               << "Please select the center of detailed area..!" << "";
     QTest::newRow("centre not a number") << FormInput{kPicture, "a", "5", "10", "1.5", ""} << "check"
-                                         << "Please provide numeric input in center x and center y..!";
+                                         << "Please provide numeric input in center x and center y..!" << "";
     QTest::newRow("no detail size") << FormInput{kPicture, "5", "5", "", "1.5", ""} << "check"
-                                    << "Please provide input the detail area sq size..!";
+                                    << "Please provide input the detail area sq size..!" << "";
     QTest::newRow("detail size not a number") << FormInput{kPicture, "5", "5", "x", "1.5", ""} << "check"
-                                              << "Please provide numeric input in detail area sq size..!";
+                                              << "Please provide numeric input in detail area sq size..!" << "";
     QTest::newRow("no increment") << FormInput{kPicture, "5", "5", "10", "", ""} << "check"
-                                  << "Please input the Pixel Incrementor..!";
+                                  << "Please input the Pixel Incrementor..!" << "";
     QTest::newRow("increment not a number") << FormInput{kPicture, "5", "5", "10", "abc", ""} << "check"
-                                            << "Please provide numeric input in Pixel Incrementor..!";
+                                            << "Please provide numeric input in Pixel Incrementor..!" << "";
     QTest::newRow("first row not a number") << FormInput{kPicture, "5", "5", "10", "1.5", "z"} << "check"
-                                            << "Please provide numeric input in resolution of the first row..!";
+                                            << "Please provide numeric input in resolution of the first row..!" << "";
     QTest::newRow("core: detail area outside")
         << FormInput{kPicture, "5", "60", "20", "1.5", "4"} << "convert"
         << "The detail area of 20 pixels around the centre (5, 60) does not fit inside the 160 x 120 picture. For "
-           "this size the centre x must lie between 10 and 150, and y between 10 and 110.";
+           "this size the centre x must lie between 10 and 150, and y between 10 and 110." << "";
     QTest::newRow("core: factor narrows the blocks")
-        << FormInput{kPicture, "80", "60", "20", "0.5", "4"} << "convert" << "";
+        << FormInput{kPicture, "80", "60", "20", "0.5", "4"} << "convert" << "" << "";
     QTest::newRow("picker: no picture") << FormInput{"", "", "", "", "", ""} << "btn_select_center"
-                                        << "Please select image to proceed..!";
+                                        << "Please select image to proceed..!" << "";
     QTest::newRow("picker: unreadable picture") << FormInput{"missing.png", "", "", "", "", ""}
-                                                << "btn_select_center" << "";
+                                                << "btn_select_center" << "" << "";
     QTest::newRow("auto: unreadable picture") << FormInput{"missing.png", "", "", "10", "", ""}
-                                              << "btn_auto_center" << "";
+                                              << "btn_auto_center" << "" << "";
+    QTest::newRow("auto: unreadable face cascade")
+        << FormInput{kPicture, "", "", "10", "", ""} << "btn_auto_center"
+        << "The face detector's cascade file \"missing.xml\" could not be read; using the most salient region "
+           "instead."
+        << "missing.xml";
 }
 
 void GermanModeTest::infoBoxAndStatus_sayNoEnglish()
@@ -139,6 +146,11 @@ void GermanModeTest::infoBoxAndStatus_sayNoEnglish()
     QFETCH(FormInput, input);
     QFETCH(QString, step);
     QFETCH(QString, english);
+    QFETCH(QString, cascade);
+    const QByteArray usualCascade = qgetenv("VEMORA_FACE_CASCADE");
+    if (!cascade.isEmpty())
+        qputenv("VEMORA_FACE_CASCADE", cascade.toUtf8());
+    auto restore = qScopeGuard([&] { qputenv("VEMORA_FACE_CASCADE", usualCascade); });
     Said inEnglish;
     take_step("English", input, step, inEnglish);
     QCOMPARE(inEnglish.messages.size(), 1);
