@@ -86,7 +86,7 @@ const char *help_text_source()
         R"help(<b>1)</b> Select a picture for the conversion by clicking on the upper ''Browse''-Button. <br>)help"
         R"help(<b>2)</b> Select, whether a linear or exponential growth shall be used for conversion. <br>)help"
         R"help(a) Linear – The pixels are growing row by row by an absolute number. <br>)help"
-        R"help(b) Exponential – The pixels are growing row by row by a typed in factor, while the resulting pixel size of each row is determined by rounding. <br>)help"
+        R"help(b) Exponential – The pixels are growing row by row by a typed in factor, while the resulting pixel size of each row is determined by using rounding. <br>)help"
         R"help(<b>3)</b> Select, how the colour of the vemora shall be originated. <br>)help"
         R"help(a) Most frequently – The most often occurring colour from the mother-picture within a specific area determines the colour of the whole square of the resulting net structure. <br>)help"
         R"help(b) Random – One random colour from the mother-picture within a specific area determines the colour of the whole square of the resulting net structure. <br>)help"

@@ -36,7 +36,8 @@ QString picture_dialog(const QString &folder)
 
 QString folder_dialog(const QString &folder)
 {
-    return QFileDialog::getExistingDirectory(nullptr, QCoreApplication::translate("MainWindow", "Select Folder"), folder);
+    return QFileDialog::getExistingDirectory(nullptr, QCoreApplication::translate("MainWindow", "Select Folder"),
+                                             folder);
 }
 
 void open_in_file_manager(const QUrl &folder)
@@ -86,7 +87,8 @@ MyMainWindow::MyMainWindow()
     // The stored settings start out in line with the checked radios.
     color_selection_type = "MaxColor";
     growth_type = "Exponential";
-    // A new window starts in English, whatever an earlier one showed.
+    // The window starts in English; this also writes the help text, which
+    // the form leaves to the code.
     retranslateUi();
 }
 

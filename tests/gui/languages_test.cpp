@@ -144,7 +144,7 @@ void LanguagesTest::helpText_isMended_data()
     QTest::addColumn<QStringList>("present"); // in the visible text, where <br> is a line break
     QTest::addColumn<QStringList>("absent");
     QTest::newRow("English") << "label_lang_eng"
-                             << QStringList{"Select, whether", "most often occurring colour", "by rounding.",
+                             << QStringList{"Select, whether", "most often occurring colour", "by using rounding.",
                                             "high-resolution center", "and the width of", "an absolute number bigger",
                                             "11) Preview", "mouse wheel zooms", "''Fit''", "''1:1''",
                                             "right or middle mouse button", "12) ''Auto''", "13) ''Cancel''",
