@@ -4,6 +4,7 @@
 #include "picker/press_router.h"
 #include "picker/window_placement.h"
 #include "input/picture_input.h"
+#include "util/problem_translated.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -28,7 +29,9 @@ Select_Center_window::Select_Center_window(const QString &language)
     // getPos maps presses from wherever the preview sits.
     label->setAlignment(Qt::AlignCenter);
     pushButton = new QPushButton;
-    pushButton->setText(language == "German" ? "Speichern" : "Save");
+    // Said once, in the language installed when the picker opens: an open
+    // picker keeps it, so it has no changeEvent of its own.
+    pushButton->setText(tr("Save"));
     pushButton->setStyleSheet("background-color:rgba(216, 229, 253,255);font: 75 12pt 'Segoe UI semibold';"
                               "             color: rgb(64, 109, 255); border-radius:15;");
     auto *layout = new QVBoxLayout;
@@ -44,7 +47,7 @@ PickerPicture load_picker_picture(const QString &imgPath)
 {
     const vemora::DecodedPicture picture = vemora::decode_picture(imgPath.toStdString());
     if (!picture)
-        return {{}, {}, QString::fromStdString(picture.problem().text())};
+        return {{}, {}, vemora::translated_text(picture.problem())};
     const cv::Mat &image = picture.value();
     PickerPicture loaded;
     loaded.full = QSize(image.cols, image.rows);

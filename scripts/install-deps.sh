@@ -8,7 +8,7 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config \
-  qtbase5-dev qttools5-dev libopencv-dev zlib1g-dev libpng-dev libjpeg-dev libgtest-dev libbenchmark-dev \
+  qtbase5-dev qttools5-dev qttools5-dev-tools libopencv-dev zlib1g-dev libpng-dev libjpeg-dev libgtest-dev libbenchmark-dev \
   clang libclang-rt-14-dev \
   libopencv-contrib-dev opencv-data \
   xvfb xauth openbox xdotool imagemagick \

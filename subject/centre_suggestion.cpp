@@ -58,6 +58,7 @@ CentreSuggestion suggest_centre(const cv::Mat &scaled, ImageSize full_size, int 
     CentreSuggestion suggestion;
     FaceSearch faces = find_largest_face(grey, face_cascade_path(options));
     suggestion.note = std::move(faces.problem);
+    suggestion.unreadable_cascade = std::move(faces.unreadable_cascade);
     if (faces.largest_face) {
         const cv::Rect &face = *faces.largest_face;
         suggestion.reason = CentreReason::Face;

@@ -2,8 +2,11 @@
 #include "subject/face_finder.h"
 
 #include "subject/centre_suggestion.h"
+#include "util/problem.h"
 
 #include <opencv2/objdetect.hpp>
+
+#include <QtGlobal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -88,6 +91,13 @@ bool smaller_face(const cv::Rect &a, const cv::Rect &b)
 
 } // namespace
 
+const char *unreadable_cascade_wording()
+{
+    return QT_TRANSLATE_NOOP("CentreSuggestion",
+                             "The face detector's cascade file \"%1\" could not be read; using the most salient "
+                             "region instead.");
+}
+
 std::string face_cascade_path(const SubjectOptions &options)
 {
     if (!options.cascade_path.empty())
@@ -101,8 +111,7 @@ FaceSearch find_largest_face(const cv::Mat &grey, const std::string &cascade_pat
 {
     LoadedCascade &cascade = cascade_at(cascade_path);
     if (!cascade.readable)
-        return {std::nullopt, "The face detector's cascade file \"" + cascade_path
-                                  + "\" could not be read; using the most salient region instead."};
+        return {std::nullopt, fill_wording(unreadable_cascade_wording(), {cascade_path}), cascade_path};
 
     // No histogram equalisation: the cascade normalises each window's
     // contrast itself, and equalising raised false faces in crowds.
@@ -114,7 +123,7 @@ FaceSearch find_largest_face(const cv::Mat &grey, const std::string &cascade_pat
     }
     if (faces.empty())
         return {};
-    return {*std::max_element(faces.begin(), faces.end(), smaller_face), {}};
+    return {*std::max_element(faces.begin(), faces.end(), smaller_face), {}, {}};
 }
 
 } // namespace vemora

@@ -1,37 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "subject/reason_text.h"
 
+#include <QtGlobal>
+
 namespace vemora {
 
-namespace {
-
-struct ReasonWords {
-    const char *face;
-    const char *salient;
-    const char *middle;
-    const char *moved;
-};
-
-const ReasonWords kEnglish{"face", "salient region", "middle", ", moved inside"};
-const ReasonWords kGerman{"Gesicht", "auffälligster Bereich", "Mitte", ", nach innen verschoben"};
-
-std::string words_for(const CentreSuggestion &suggestion, const ReasonWords &words)
+// The words are marked for the window's translations (context
+// "CentreReason"); the batch program says them as they are.
+const char *reason_word(CentreReason reason)
 {
-    std::string text;
-    switch (suggestion.reason) {
-    case CentreReason::Face: text = words.face; break;
-    case CentreReason::Salient: text = words.salient; break;
-    case CentreReason::Middle: text = words.middle; break;
+    switch (reason) {
+    case CentreReason::Face: return QT_TRANSLATE_NOOP("CentreReason", "face");
+    case CentreReason::Salient: return QT_TRANSLATE_NOOP("CentreReason", "salient region");
+    case CentreReason::Middle: return QT_TRANSLATE_NOOP("CentreReason", "middle");
     }
-    if (suggestion.moved_inside)
-        text += words.moved;
-    return text;
+    return "";
 }
 
-} // namespace
+const char *moved_inside_words() { return QT_TRANSLATE_NOOP("CentreReason", ", moved inside"); }
 
-std::string reason_text(const CentreSuggestion &suggestion) { return words_for(suggestion, kEnglish); }
+std::vector<const char *> reason_words(const CentreSuggestion &suggestion)
+{
+    std::vector<const char *> words{reason_word(suggestion.reason)};
+    if (suggestion.moved_inside)
+        words.push_back(moved_inside_words());
+    return words;
+}
 
-std::string reason_text_german(const CentreSuggestion &suggestion) { return words_for(suggestion, kGerman); }
+std::string reason_text(const CentreSuggestion &suggestion)
+{
+    std::string text;
+    for (const char *word : reason_words(suggestion))
+        text += word;
+    return text;
+}
 
 } // namespace vemora

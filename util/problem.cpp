@@ -1,97 +1,129 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "util/problem.h"
 
+#include <QtGlobal>
+
 namespace vemora {
 
+// Each wording is marked for the window's translations (context "Problem"),
+// which look it up by this English text.
 const char *problem_wording(ProblemCode code)
 {
     switch (code) {
     case ProblemCode::PictureMissing:
-        return "The picture \"%1\" does not exist.";
+        return QT_TRANSLATE_NOOP("Problem", "The picture \"%1\" does not exist.");
     case ProblemCode::PathIsFolder:
-        return "\"%1\" is a folder, not a picture.";
+        return QT_TRANSLATE_NOOP("Problem", "\"%1\" is a folder, not a picture.");
     case ProblemCode::NotRegularFile:
-        return "\"%1\" is not a regular file.";
+        return QT_TRANSLATE_NOOP("Problem", "\"%1\" is not a regular file.");
     case ProblemCode::CannotOpen:
-        return "The file \"%1\" could not be opened for reading.";
+        return QT_TRANSLATE_NOOP("Problem", "The file \"%1\" could not be opened for reading.");
     case ProblemCode::FileEmpty:
-        return "The file \"%1\" is empty.";
+        return QT_TRANSLATE_NOOP("Problem", "The file \"%1\" is empty.");
     case ProblemCode::Undecodable:
-        return "The file \"%1\" could not be read as a picture: it is not an image, is cut off, or its format is not "
-               "supported.";
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "The file \"%1\" could not be read as a picture: it is not an image, is cut off, or its format is "
+            "not supported.");
     case ProblemCode::JpegCutOff:
-        return "The JPEG picture \"%1\" is cut off: its end is missing.";
+        return QT_TRANSLATE_NOOP("Problem", "The JPEG picture \"%1\" is cut off: its end is missing.");
     case ProblemCode::NoMemoryToRead:
-        return "There is not enough memory to read the picture \"%1\".";
+        return QT_TRANSLATE_NOOP("Problem", "There is not enough memory to read the picture \"%1\".");
     case ProblemCode::TooManyPixels:
-        return "The picture \"%1\" has more than %2 pixels, the most this program converts.";
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "The picture \"%1\" has more than %2 pixels, the most this program converts.");
     case ProblemCode::NoPixels:
-        return "The picture has no pixels.";
+        return QT_TRANSLATE_NOOP("Problem", "The picture has no pixels.");
     case ProblemCode::SideTooLong:
-        return "Pictures more than %1 pixels long on one side are not supported.";
+        return QT_TRANSLATE_NOOP("Problem", "Pictures more than %1 pixels long on one side are not supported.");
     case ProblemCode::DetailNegative:
-        return "The detail area size must be 0 or more pixels.";
+        return QT_TRANSLATE_NOOP("Problem", "The detail area size must be 0 or more pixels.");
     case ProblemCode::DetailTooLarge:
-        return "A detail area of %1 pixels is larger than the %2 picture. Choose a detail area size of at most %3.";
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "A detail area of %1 pixels is larger than the %2 picture. Choose a detail area size of at most %3.");
     case ProblemCode::DetailOutside:
-        return "The detail area of %1 pixels around the centre (%2, %3) does not fit inside the %4 picture. For this "
-               "size the centre x must lie between %5 and %6, and y between %7 and %8.";
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "The detail area of %1 pixels around the centre (%2, %3) does not fit inside the %4 picture. For "
+            "this size the centre x must lie between %5 and %6, and y between %7 and %8.");
     case ProblemCode::IncrementUnreadable:
-        return "The increment is out of range: it is too large to be read as a number.";
+        return QT_TRANSLATE_NOOP("Problem", "The increment is out of range: it is too large to be read as a number.");
     case ProblemCode::FirstRowTooNarrow:
-        return "The first row must be at least 1 pixel wide.";
+        return QT_TRANSLATE_NOOP("Problem", "The first row must be at least 1 pixel wide.");
     case ProblemCode::FactorNarrowsBlocks:
-        return "With the factor %1 the block width falls to %2 pixels in row %3 before the picture is covered. Use a "
-               "factor of 1 or more.";
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "With the factor %1 the block width falls to %2 pixels in row %3 before the picture is covered. Use "
+            "a factor of 1 or more.");
     case ProblemCode::IncrementNarrowsBlocks:
-        return "With the increment %1 the block width falls to %2 pixels in row %3 before the picture is covered. Use "
-               "an increment above 0.";
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "With the increment %1 the block width falls to %2 pixels in row %3 before the picture is covered. "
+            "Use an increment above 0.");
     case ProblemCode::BlocksTooWide:
-        return "The block width grows past %1 pixels in row %2. Use a smaller first row or a slower growth.";
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "The block width grows past %1 pixels in row %2. Use a smaller first row or a slower growth.");
     case ProblemCode::TooManyRows:
-        return "This net would need %1 rows to cover the picture, more than the %2 rows a net may have. Use a wider "
-               "first row, a faster growth or a larger detail area.";
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "This net would need %1 rows to cover the picture, more than the %2 rows a net may have. Use a wider "
+            "first row, a faster growth or a larger detail area.");
     case ProblemCode::TooManyRowsAtLeast:
-        return "This net would need more than %1 rows to cover the picture, more than the %2 rows a net may have. Use "
-               "a wider first row, a faster growth or a larger detail area.";
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "This net would need more than %1 rows to cover the picture, more than the %2 rows a net may have. "
+            "Use a wider first row, a faster growth or a larger detail area.");
     case ProblemCode::TooManyRectangles:
-        return "This net would need %1 rectangles (%2 blocks and %3 detail-area pixels), more than the %4 a mosaic may "
-               "have: its SVG alone would take about %5 GB. Use a wider first row, a faster growth or a smaller detail "
-               "area.";
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "This net would need %1 rectangles (%2 blocks and %3 detail-area pixels), more than the %4 a mosaic "
+            "may have: its SVG alone would take about %5 GB. Use a wider first row, a faster growth or a smaller "
+            "detail area.");
     case ProblemCode::OutputFolderMissing:
-        return "The output folder \"%1\" does not exist.";
+        return QT_TRANSLATE_NOOP("Problem", "The output folder \"%1\" does not exist.");
     case ProblemCode::OutputFolderNotFolder:
-        return "The output folder \"%1\" is not a folder.";
+        return QT_TRANSLATE_NOOP("Problem", "The output folder \"%1\" is not a folder.");
     case ProblemCode::OutputFolderReadOnly:
-        return "The output folder \"%1\" cannot be written to.";
+        return QT_TRANSLATE_NOOP("Problem", "The output folder \"%1\" cannot be written to.");
     case ProblemCode::OutputNameTooLong:
-        return "The output name \"%1\" is longer than the %2 bytes a file name may have in \"%3\". Use a shorter "
-               "picture name.";
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "The output name \"%1\" is longer than the %2 bytes a file name may have in \"%3\". Use a shorter "
+            "picture name.");
     case ProblemCode::OutputFolderInTheWay:
-        return "The output \"%1\" cannot be written: a folder of that name is in the way.";
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "The output \"%1\" cannot be written: a folder of that name is in the way.");
     case ProblemCode::OutputNotWritten:
-        return "Could not write \"%1\": %2";
+        return QT_TRANSLATE_NOOP("Problem", "Could not write \"%1\": %2");
     case ProblemCode::FolderNotCreated:
-        return "Could not create the folder \"%1\": %2";
+        return QT_TRANSLATE_NOOP("Problem", "Could not create the folder \"%1\": %2");
     case ProblemCode::PngNotEncoded:
-        return "Could not encode a PNG picture.";
+        return QT_TRANSLATE_NOOP("Problem", "Could not encode a PNG picture.");
     case ProblemCode::NoMemoryToConvert:
-        return "There is not enough memory to convert \"%1\".";
+        return QT_TRANSLATE_NOOP("Problem", "There is not enough memory to convert \"%1\".");
     case ProblemCode::ConversionFailed:
-        return "The conversion of \"%1\" failed: %2";
+        return QT_TRANSLATE_NOOP("Problem", "The conversion of \"%1\" failed: %2");
     case ProblemCode::ConversionFailedUnknown:
-        return "The conversion of \"%1\" failed for an unknown reason.";
+        return QT_TRANSLATE_NOOP("Problem", "The conversion of \"%1\" failed for an unknown reason.");
     case ProblemCode::ProcessNotStarted:
-        return "No process could be started to convert it: %1.";
+        return QT_TRANSLATE_NOOP("Problem", "No process could be started to convert it: %1.");
     case ProblemCode::ProcessStopped:
-        return "The conversion of \"%1\" stopped unexpectedly (%2).";
+        return QT_TRANSLATE_NOOP("Problem", "The conversion of \"%1\" stopped unexpectedly (%2).");
     case ProblemCode::ProcessStoppedSaying:
-        return "The conversion of \"%1\" stopped unexpectedly (%2). Last message: %3";
+        return QT_TRANSLATE_NOOP("Problem", "The conversion of \"%1\" stopped unexpectedly (%2). Last message: %3");
     case ProblemCode::OutputsGivenBefore:
-        return "Not converted again: it was given before, and its outputs (%1) are that conversion's.";
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "Not converted again: it was given before, and its outputs (%1) are that conversion's.");
     case ProblemCode::OutputsClash:
-        return "Not converted: its outputs (%1) would overwrite those of \"%2\", given before it. Rename one of them "
-               "or convert it into another --output-dir.";
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "Not converted: its outputs (%1) would overwrite those of \"%2\", given before it. Rename one of "
+            "them or convert it into another --output-dir.");
     }
     return "";
 }

@@ -4,7 +4,9 @@
 #include "net_preview_caption.h"
 #include "net_preview_colours.h"
 #include "net_preview_drawing.h"
+#include "util/problem_translated.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -60,9 +62,10 @@ void NetPreview::set_parameters(const vemora::NetParameters &params, vemora::Col
     refresh();
 }
 
-void NetPreview::show_refusal(const QString &reason)
+void NetPreview::show_refusal(const char *context, const char *message)
 {
-    refusal_ = reason;
+    refusalContext_ = context;
+    refusal_ = message;
     params_.reset();
     sketch_ = {};
     mosaicPixmap_ = {};
@@ -76,6 +79,14 @@ void NetPreview::set_show_colours(bool on)
     refresh();
 }
 
+void NetPreview::changeEvent(QEvent *event)
+{
+    // The caption and the messages are said anew in the language now installed.
+    if (event->type() == QEvent::LanguageChange)
+        refresh();
+    QWidget::changeEvent(event);
+}
+
 void NetPreview::set_german(bool german)
 {
     german_ = german;
@@ -85,11 +96,13 @@ void NetPreview::set_german(bool german)
 QString NetPreview::status_text() const
 {
     if (!refusal_.isEmpty())
-        return refusal_;
+        return QCoreApplication::translate(refusalContext_.constData(), refusal_.constData());
     if (!has_picture())
-        return vemora::preview::no_picture_caption(clearReason_, german_);
+        return vemora::preview::no_picture_caption(clearReason_);
     if (!params_)
         return {};
+    if (sketch_.problem)
+        return vemora::translated_text(*sketch_.problem);
     if (!sketch_.refusal.empty())
         return QString::fromStdString(sketch_.refusal);
     return vemora::preview::net_caption(sketch_.plan, *params_, showColours_, german_);

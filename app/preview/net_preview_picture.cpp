@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "preview/net_preview.h"
+#include "util/problem_translated.h"
 
 #include "input/picture_input.h"
 
@@ -42,7 +43,7 @@ PreviewPicture load_preview_picture(const QString &path)
 {
     const vemora::DecodedPicture decoded = vemora::decode_picture(QFile::encodeName(path).toStdString());
     if (!decoded)
-        return {{}, {}, QString::fromStdString(decoded.problem().text())};
+        return {{}, {}, vemora::translated_text(decoded.problem())};
     const cv::Mat &image = decoded.value();
     const vemora::ImageSize full{image.rows, image.cols};
     return {to_qimage(scaled_for_screen(image)), full, {}};

@@ -60,6 +60,7 @@ NetSketch sketch_net(ImageSize full, const NetParameters &params, std::int64_t b
     const Result<NetPlan> plan = validate_net_parameters(full, params);
     if (!plan) {
         sketch.refusal = plan.problem().text();
+        sketch.problem = plan.problem();
         return sketch;
     }
     sketch.plan = plan.value();

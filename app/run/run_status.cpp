@@ -2,7 +2,9 @@
 #include "run/run_status.h"
 
 #include "conversion/conversion.h"
+#include "util/problem_translated.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace vemora::gui {
@@ -33,12 +35,25 @@ RunStatus refused_status(const QString &reason)
     return status;
 }
 
-RunStatus centre_status(int x, int y, const QString &why, const QString &why_german)
+RunStatus refused_by_check(const char *check)
+{
+    RunStatus status = refused_status(QString::fromUtf8(check));
+    status.check = check;
+    return status;
+}
+
+RunStatus refused_by_problem(const Problem &problem)
+{
+    RunStatus status = refused_status(QString::fromStdString(problem.text()));
+    status.problem = problem;
+    return status;
+}
+
+RunStatus centre_status(int x, int y, const QByteArrayList &why_words)
 {
     RunStatus status = plain_status(RunStatus::Kind::CentreFound);
     status.centre = QString("%1,%2").arg(x).arg(y);
-    status.why = why;
-    status.why_german = why_german;
+    status.why_words = why_words;
     return status;
 }
 
@@ -59,61 +74,70 @@ RunStatus folder_not_opened_status(const QString &folder)
     return status;
 }
 
-namespace {
-
-QString fitted_text(const RunStatus &status, bool german)
+QString reason_text(const RunStatus &status)
 {
-    QStringList parts{QString(german ? "Bild %1:" : "Picture %1:").arg(status.picture)};
-    if (status.filled)
-        parts << (german ? QString::fromUtf8("leere Felder mit den Standardwerten gefüllt;")
-                         : QString("empty fields filled with its defaults;"));
-    if (!status.centre.isEmpty())
-        parts << QString(german ? "Mittelpunkt in die Mitte (%1) gesetzt;" : "centre moved to its middle (%1);")
-                     .arg(status.centre);
-    if (!status.detail.isEmpty())
-        parts << QString(german ? QString::fromUtf8("Größe des Zentrums auf %1 gesetzt;") : QString("detail area set to %1;"))
-                     .arg(status.detail);
-    QString text = parts.join(' ');
-    text.chop(1);
-    return text + '.';
+    if (status.problem)
+        return translated_text(*status.problem);
+    if (!status.check.isEmpty())
+        return QCoreApplication::translate("MainWindow", status.check.constData());
+    return status.reason;
 }
 
-QString written_text(const RunStatus &status, bool german)
+namespace {
+
+QString fitted_text(const RunStatus &status)
+{
+    QStringList changes;
+    if (status.filled)
+        changes << QCoreApplication::translate("RunStatus", "empty fields filled with its defaults");
+    if (!status.centre.isEmpty())
+        changes << QCoreApplication::translate("RunStatus", "centre moved to its middle (%1)").arg(status.centre);
+    if (!status.detail.isEmpty())
+        changes << QCoreApplication::translate("RunStatus", "detail area set to %1").arg(status.detail);
+    return QCoreApplication::translate("RunStatus", "Picture %1: %2.").arg(status.picture, changes.join("; "));
+}
+
+QString written_text(const RunStatus &status)
 {
     const QString files = status.files.join(", ");
     if (status.fixed_copy.isEmpty())
-        return QString(german ? "Gespeichert in %1: %2" : "Written to %1: %2").arg(status.folder, files);
-    return QString(german ? "Gespeichert in %1: %2 und die Kopie %3" : "Written to %1: %2 and the copy %3")
+        return QCoreApplication::translate("RunStatus", "Written to %1: %2").arg(status.folder, files);
+    return QCoreApplication::translate("RunStatus", "Written to %1: %2 and the copy %3")
         .arg(status.folder, files, status.fixed_copy);
+}
+
+QString why_text(const RunStatus &status)
+{
+    QString why;
+    for (const QByteArray &word : status.why_words)
+        why += QCoreApplication::translate("CentreReason", word.constData());
+    return why;
 }
 
 } // namespace
 
-QString status_text(const RunStatus &status, bool german)
+QString status_text(const RunStatus &status)
 {
     switch (status.kind) {
     case RunStatus::Kind::Idle:
         return {};
     case RunStatus::Kind::Running:
-        return german ? QString::fromUtf8("Wird umgewandelt …") : QString::fromUtf8("Converting …");
+        return QCoreApplication::translate("RunStatus", "Converting …");
     case RunStatus::Kind::Written:
-        return written_text(status, german);
+        return written_text(status);
     case RunStatus::Kind::Cancelled:
-        return german ? "Umwandlung abgebrochen; nichts wurde gespeichert."
-                      : "Conversion cancelled; nothing was written.";
+        return QCoreApplication::translate("RunStatus", "Conversion cancelled; nothing was written.");
     case RunStatus::Kind::Refused:
-        return QString(german ? "Nicht umgewandelt: %1" : "Not converted: %1").arg(status.reason);
+        return QCoreApplication::translate("RunStatus", "Not converted: %1").arg(reason_text(status));
     case RunStatus::Kind::Finding:
-        return german ? QString::fromUtf8("Mittelpunkt wird gesucht …") : QString::fromUtf8("Finding the centre …");
+        return QCoreApplication::translate("RunStatus", "Finding the centre …");
     case RunStatus::Kind::PictureFitted:
-        return fitted_text(status, german);
+        return fitted_text(status);
     case RunStatus::Kind::FolderNotOpened:
-        return QString(german ? QString::fromUtf8("Der Ordner %1 konnte nicht geöffnet werden: keine Dateiverwaltung hat ihn angenommen.")
-                              : QString("The folder %1 could not be opened: no file manager took it."))
+        return QCoreApplication::translate("RunStatus", "The folder %1 could not be opened: no file manager took it.")
             .arg(status.folder);
     case RunStatus::Kind::CentreFound:
-        return german ? QString::fromUtf8("Mittelpunkt %1 (%2)").arg(status.centre, status.why_german)
-                      : QString("Centre %1 (%2)").arg(status.centre, status.why);
+        return QCoreApplication::translate("RunStatus", "Centre %1 (%2)").arg(status.centre, why_text(status));
     }
     return {};
 }

@@ -7,6 +7,9 @@
 #include "input/picture_input.h"
 #include "subject/centre_suggestion.h"
 #include "subject/reason_text.h"
+#include "util/problem_translated.h"
+
+#include <QCoreApplication>
 
 #include "run/off_thread.h"
 
@@ -23,7 +26,7 @@ FoundCentre find_centre(const std::string &path, int detail)
 {
     const vemora::DecodedPicture picture = vemora::decode_picture(path);
     if (!picture)
-        return {{}, QString::fromStdString(picture.problem().text())};
+        return {{}, vemora::translated_text(picture.problem())};
     return {vemora::suggest_centre(picture.value(), detail), {}};
 }
 
@@ -48,9 +51,15 @@ void MyMainWindow::auto_center()
         const vemora::CentreSuggestion &s = found.suggestion;
         if (!converting) // a run that started meanwhile keeps its centre
             take_centre(s.center);
-        set_status(vemora::gui::centre_status(s.center.x, s.center.y, QString::fromStdString(vemora::reason_text(s)),
-                                              QString::fromStdString(vemora::reason_text_german(s))));
-        if (!s.note.empty())
+        QByteArrayList why;
+        for (const char *word : vemora::reason_words(s))
+            why << word;
+        set_status(vemora::gui::centre_status(s.center.x, s.center.y, why));
+        if (!s.unreadable_cascade.empty()) {
+            const QString wording = QCoreApplication::translate("CentreSuggestion", vemora::unreadable_cascade_wording());
+            showdialog(QString::fromStdString(vemora::fill_wording(wording.toStdString(), {s.unreadable_cascade})));
+        } else if (!s.note.empty()) {
             showdialog(QString::fromStdString(s.note));
+        }
     });
 }

@@ -4,6 +4,8 @@
 #include <QMap>
 #include <QString>
 
+class QTranslator;
+
 #include <vector>
 
 namespace vemora::gui {
@@ -22,10 +24,14 @@ const std::vector<CaptionRow> &caption_rows();
 // The pages of the side tabs, whose tab titles the language switch writes.
 const std::vector<CaptionRow> &tab_rows();
 
-// German caption for each English caption that is translated.
-QMap<QString, QString> make_dict_eng_german();
+// The translation of each English caption that is translated, as the
+// given translator has it.
+QMap<QString, QString> make_dict_eng_german(const QTranslator &german);
 
+// The help text as written, in English: also its source for translations.
+const char *help_text_source();
 QString help_text_english();
-QString help_text_german();
+// The help text as the given translator has it.
+QString help_text(const QTranslator &translator);
 
 } // namespace vemora::gui

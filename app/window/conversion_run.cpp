@@ -38,7 +38,7 @@ std::string number_in(const QTextEdit *field)
 
 } // namespace
 
-std::optional<QString> MyMainWindow::input_refusal() const
+const char *MyMainWindow::input_refusal() const
 {
     const std::string image = text_of(ui->textEdit_select_img);
     const std::string x = number_in(ui->textEdit_select_center_x);
@@ -49,30 +49,34 @@ std::optional<QString> MyMainWindow::input_refusal() const
 
     // The first failing check names the problem; the order is part of the
     // contract, and the optional first row comes after the eight others.
+    // The messages are English; refuse says them in the language shown.
     const std::vector<std::pair<bool, const char *>> checks{
-        {image.empty(), "Please select image to proceed..!"},
-        {!QFileInfo::exists(QString::fromStdString(image)), "Path of input image does not exists!"},
-        {y.empty() || x.empty(), "Please select the center of detailed area..!"},
+        {image.empty(), QT_TRANSLATE_NOOP("MainWindow", "Please select image to proceed..!")},
+        {!QFileInfo::exists(QString::fromStdString(image)),
+         QT_TRANSLATE_NOOP("MainWindow", "Path of input image does not exists!")},
+        {y.empty() || x.empty(), QT_TRANSLATE_NOOP("MainWindow", "Please select the center of detailed area..!")},
         {!vemora::is_all_digits(x) || !vemora::is_all_digits(y),
-         "Please provide numeric input in center x and center y..!"},
-        {detail.empty(), "Please provide input the detail area sq size..!"},
-        {!vemora::is_all_digits(detail), "Please provide numeric input in detail area sq size..!"},
-        {increment.empty(), "Please input the Pixel Incrementor..!"},
-        {!vemora::is_decimal_number(increment), "Please provide numeric input in Pixel Incrementor..!"},
+         QT_TRANSLATE_NOOP("MainWindow", "Please provide numeric input in center x and center y..!")},
+        {detail.empty(), QT_TRANSLATE_NOOP("MainWindow", "Please provide input the detail area sq size..!")},
+        {!vemora::is_all_digits(detail),
+         QT_TRANSLATE_NOOP("MainWindow", "Please provide numeric input in detail area sq size..!")},
+        {increment.empty(), QT_TRANSLATE_NOOP("MainWindow", "Please input the Pixel Incrementor..!")},
+        {!vemora::is_decimal_number(increment),
+         QT_TRANSLATE_NOOP("MainWindow", "Please provide numeric input in Pixel Incrementor..!")},
         {!firstRow.empty() && !vemora::is_all_digits(firstRow),
-         "Please provide numeric input in resolution of the first row..!"},
+         QT_TRANSLATE_NOOP("MainWindow", "Please provide numeric input in resolution of the first row..!")},
     };
     for (const auto &[fails, message] : checks) {
         if (fails)
-            return QString::fromUtf8(message);
+            return message;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 bool MyMainWindow::validate_inputs()
 {
-    if (const std::optional<QString> refusal = input_refusal()) {
-        refuse(*refusal);
+    if (const char *refusal = input_refusal()) {
+        refuse(refusal);
         return false;
     }
     return true;
@@ -166,7 +170,10 @@ void MyMainWindow::finish_run(const vemora::ConversionOutcome &outcome)
 {
     end_run();
     if (!outcome.ok()) {
-        refuse(QString::fromStdString(outcome.error_text()));
+        if (outcome.problem)
+            refuse(*outcome.problem);
+        else
+            refuse(QString::fromStdString(outcome.error_text()));
     } else {
         const vemora::gui::RunStatus written = vemora::gui::written_status(outcome, kFixedCopy);
         writtenFolder = written.folder;
@@ -218,10 +225,22 @@ void MyMainWindow::refuse(const QString &reason)
     showdialog(reason);
 }
 
+void MyMainWindow::refuse(const char *check)
+{
+    set_status(vemora::gui::refused_by_check(check));
+    showdialog(vemora::gui::reason_text(status));
+}
+
+void MyMainWindow::refuse(const vemora::Problem &problem)
+{
+    set_status(vemora::gui::refused_by_problem(problem));
+    showdialog(vemora::gui::reason_text(status));
+}
+
 void MyMainWindow::set_status(const vemora::gui::RunStatus &newStatus)
 {
     status = newStatus;
-    ui->label_status->setText(vemora::gui::status_text(status, german()));
+    ui->label_status->setText(vemora::gui::status_text(status));
     // Open folder belongs to the run that wrote, and stays after it failed to open.
     ui->btn_open_folder->setEnabled(status.kind == vemora::gui::RunStatus::Kind::Written
                                     || status.kind == vemora::gui::RunStatus::Kind::FolderNotOpened);

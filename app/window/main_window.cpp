@@ -10,32 +10,37 @@
 #include "run/run_host.h"
 #include "picker/press_router.h"
 #include "picker/otherClass.h"
+#include "window/translations.h"
 #include "ui_dashboard.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QUrl>
 
 namespace {
 
 void show_info_box(const QString &message_txt)
 {
-    QMessageBox box(QMessageBox::Information, "Info", message_txt);
+    QMessageBox box(QMessageBox::Information, QCoreApplication::translate("MainWindow", "Info"), message_txt);
     box.exec();
 }
 
 QString picture_dialog(const QString &folder)
 {
-    return QFileDialog::getOpenFileName(nullptr, "Open a file", folder, "Image Files (*.*)");
+    return QFileDialog::getOpenFileName(nullptr, QCoreApplication::translate("MainWindow", "Open a file"), folder,
+                                        QCoreApplication::translate("MainWindow", "Image Files (*.*)"));
 }
 
 QString folder_dialog(const QString &folder)
 {
-    return QFileDialog::getExistingDirectory(nullptr, "Select Folder", folder);
+    return QFileDialog::getExistingDirectory(nullptr, QCoreApplication::translate("MainWindow", "Select Folder"),
+                                             folder);
 }
 
 bool open_in_file_manager(const QUrl &folder)
@@ -52,6 +57,7 @@ MyMainWindow::MyMainWindow()
     , choose_output_folder(folder_dialog)
     , open_url(open_in_file_manager)
     , ui(std::make_unique<Ui::MainWindow>())
+    , translator(std::make_unique<QTranslator>())
     , results(new ResultWindows(this))
 {
     // The form shows the logo from the resources built into this library.
@@ -60,9 +66,11 @@ MyMainWindow::MyMainWindow()
     runPool.setMaxThreadCount(1);
 
     selected_language = "English";
-    dict_eng_german = vemora::gui::make_dict_eng_german();
+    QTranslator german;
+    vemora::gui::load_translation(german, ui->label_lang_german->property("translation").toString());
+    dict_eng_german = vemora::gui::make_dict_eng_german(german);
     text_how_to_use_eng = vemora::gui::help_text_english();
-    text_how_to_use_german = vemora::gui::help_text_german();
+    text_how_to_use_german = vemora::gui::help_text(german);
 
     btngroup1 = new QButtonGroup(this);
     btngroup1->addButton(ui->radio_most_frequent);
@@ -83,6 +91,9 @@ MyMainWindow::MyMainWindow()
     // The stored settings start out in line with the checked radios.
     color_selection_type = "MaxColor";
     growth_type = "Exponential";
+    // The window starts in English; this also writes the help text, which
+    // the form leaves to the code.
+    retranslateUi();
 }
 
 MyMainWindow::~MyMainWindow()
@@ -108,6 +119,11 @@ void MyMainWindow::wire_controls()
     connect(ui->btn_browse_output, &QPushButton::clicked, this, &MyMainWindow::browse_output_directory);
     new PressRouter(ui->label_lang_german, [this](QMouseEvent *event) { german_lang_application(event); });
     new PressRouter(ui->label_lang_eng, [this](QMouseEvent *event) { eng_lang_application(event); });
+    // A further language is one more label in the form that names its translation.
+    for (QLabel *label : findChildren<QLabel *>()) {
+        if (label != ui->label_lang_german && label != ui->label_lang_eng && label->property("language").isValid())
+            new PressRouter(label, [this, label](QMouseEvent *) { switch_language(*label); });
+    }
     // As Browse, and refused like Browse while a run disables the field.
     new PictureDrop(*this, *ui->textEdit_select_img, [this](const QString &path) { open_picture(path); });
 
@@ -227,6 +243,11 @@ void MyMainWindow::checkGrowthType()
 void MyMainWindow::showdialog(const QString &message_txt)
 {
     message_sink(message_txt);
+}
+
+void MyMainWindow::showdialog(const char *message)
+{
+    message_sink(QCoreApplication::translate("MainWindow", message));
 }
 
 bool MyMainWindow::show_result() const

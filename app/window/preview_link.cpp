@@ -6,6 +6,7 @@
 #include "ui_dashboard.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include "run/off_thread.h"
 
 namespace {
@@ -84,8 +85,8 @@ void MyMainWindow::update_preview()
     previewTimer.stop();
     // The preview and Convert give one verdict: the input checks first, in
     // Convert's order, and only then the net's own check.
-    if (const std::optional<QString> refusal = input_refusal())
-        preview->show_refusal(*refusal);
+    if (const char *refusal = input_refusal())
+        preview->show_refusal("MainWindow", refusal);
     else
         preview->set_parameters(net_parameters_from_form(), colour_mode());
 }

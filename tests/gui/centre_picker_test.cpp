@@ -6,6 +6,7 @@
 #include "picker/otherClass.h"
 #include "picker/press_router.h"
 #include "support/picture_factory.h"
+#include "translation_support.h"
 #include "window_test_support.h"
 
 #include <QLabel>
@@ -123,18 +124,24 @@ void CentrePickerTest::press_marksOnlyTheLatestPointAndKeepsThePreviewClean()
 void CentrePickerTest::saveCaption_followsTheLanguage_data()
 {
     QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("translation"); // installed when the picker opens
     QTest::addColumn<QString>("caption");
-    QTest::newRow("German") << "German" << "Speichern";
-    QTest::newRow("English") << "English" << "Save";
-    QTest::newRow("other spelling") << "german" << "Save";
+    QTest::newRow("German") << "German" << "vemora_de" << "Speichern";
+    QTest::newRow("English") << "English" << "" << "Save";
+    // The caption is the installed translation's, not the name's.
+    QTest::newRow("German named, nothing installed") << "German" << "" << "Save";
 }
 
 void CentrePickerTest::saveCaption_followsTheLanguage()
 {
     QFETCH(QString, language);
+    QFETCH(QString, translation);
     QFETCH(QString, caption);
+    const InstalledTranslation installed(translation);
+    QCOMPARE(installed.loaded, !translation.isEmpty());
     Select_Center_window picker(language);
     QCOMPARE(picker.pushButton->text(), caption);
+    QCOMPARE(picker.selected_lang, language);
 }
 
 void CentrePickerTest::opening_withoutReadablePicture_saysWhy_data()
@@ -191,6 +198,12 @@ void CentrePickerTest::save_writesCentreAndFieldsAndCloses()
     QTest::mousePress(window.findChild<QLabel *>("label_lang_german"), Qt::LeftButton);
     QTest::mouseClick(open, Qt::LeftButton);
     QTRY_VERIFY(earlier.isNull());
+    QCOMPARE(window.window->pushButton->text(), QString("Speichern"));
+    // An open picker keeps the language it opened in, also once the news of
+    // the switch has reached every window.
+    QTest::mousePress(window.findChild<QLabel *>("label_lang_eng"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(window.findChild<QPushButton *>("btn_convert")->text(), QString("Convert"));
     QCOMPARE(window.window->pushButton->text(), QString("Speichern"));
     QCOMPARE(window.window->position, (vemora::Point{100, 100}));
     QTest::mousePress(window.window->label, Qt::LeftButton, {}, QPoint(320, 540));

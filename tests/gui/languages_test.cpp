@@ -21,6 +21,11 @@ private slots:
     void captions_followTheLanguageLabels_data();
     void captions_followTheLanguageLabels();
     void helpText_followsTheLanguageLabels();
+    void helpText_isMended_data();
+    void helpText_isMended();
+    void hintsTooltipsAndTagline_followTheLanguageLabels_data();
+    void hintsTooltipsAndTagline_followTheLanguageLabels();
+    void germanDictionary_isTheTranslationsView();
     void sideTabsAndPreview_followTheLanguageLabels();
     void anyMouseButton_switches_data();
     void anyMouseButton_switches();
@@ -92,13 +97,18 @@ void LanguagesTest::captions_followTheLanguageLabels()
     MyMainWindow window;
     QCOMPARE(caption_of(window, widget), english); // the form starts out in English
 
-    press(window, "label_lang_german");
-    QCOMPARE(caption_of(window, widget), german);
-    QCOMPARE(window.selected_language, QString("German"));
+    // Back and forth, and once more after the switch's events have arrived.
+    for (int round = 0; round < 2; ++round) {
+        press(window, "label_lang_german");
+        QCOMPARE(caption_of(window, widget), german);
+        QCOMPARE(window.selected_language, QString("German"));
 
-    press(window, "label_lang_eng");
-    QCOMPARE(caption_of(window, widget), english);
-    QCOMPARE(window.selected_language, QString("English"));
+        press(window, "label_lang_eng");
+        QCOMPARE(caption_of(window, widget), english);
+        QCOMPARE(window.selected_language, QString("English"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(caption_of(window, widget), english);
+    }
 }
 
 void LanguagesTest::helpText_followsTheLanguageLabels()
@@ -122,8 +132,133 @@ void LanguagesTest::helpText_followsTheLanguageLabels()
     QVERIFY(browser->toPlainText().contains(QString::fromUtf8("upper ''Browse''-Button.")));
     QVERIFY(browser->toPlainText().contains(QString::fromUtf8("a) Linear \u2013 The pixels")));
     QVERIFY(window.text_how_to_use_eng.startsWith("<b>How to use the program: </b><br><b>1)</b> Select"));
-    QVERIFY(window.text_how_to_use_eng.endsWith("the results will be created."));
-    QVERIFY(window.text_how_to_use_german.endsWith(QString::fromUtf8("zeigen den Fortschritt an.")));
+    QVERIFY(window.text_how_to_use_eng.contains("the results will be created.<br><b>11)</b>"));
+    QVERIFY(window.text_how_to_use_german.contains(QString::fromUtf8("zeigen den Fortschritt an.<br><b>11)</b>")));
+    QVERIFY(window.text_how_to_use_eng.endsWith("anything below 1 by 1 pixel)."));
+    QVERIFY(window.text_how_to_use_german.endsWith(QString::fromUtf8("alles unter 1 um 1 Pixel).")));
+}
+
+void LanguagesTest::helpText_isMended_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("present"); // in the visible text, where <br> is a line break
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("English") << "label_lang_eng"
+                             << QStringList{"Select, whether", "most often occurring colour", "by using rounding.",
+                                            "high-resolution center", "and the width of", "an absolute number bigger",
+                                            "11) Preview", "mouse wheel zooms", "''Fit''", "''1:1''",
+                                            "right or middle mouse button", "12) ''Auto''", "13) ''Cancel''",
+                                            "drop a picture file", "''Open folder''", "its fraction is dropped"}
+                             << QStringList{"weather", "occuring", "roundingmath", "high resoluted", "the with ",
+                                            "absolut ", "16)"};
+    QTest::newRow("German") << "label_lang_german"
+                            << QStringList{"einen absoluten Wert", "einen bestimmten Faktor", "Eingeben einer",
+                                           "als das gesamte", "oder 2.47", "der y-Wert", "genutzt.\nc) Berechnen",
+                                           "Ladezeiten)\n4) Bestimme", "11) Vorschau", "Mausrad", "''Fit''",
+                                           "''1:1''", "rechter oder mittlerer Maustaste", "12) ''Automatisch''",
+                                           "13) ''Abbrechen''", "auf das Fenster ziehen", "''Ordner öffnen''",
+                                           "Nachkommastellen entfallen"}
+                            << QStringList{"absolutenWert", "einenbestimmten", "Eingebeneiner", "alsdas",
+                                           "oder2.47", "yWert", "genutzt.c)", "Ladezeiten)4)", "16)"};
+}
+
+void LanguagesTest::helpText_isMended()
+{
+    QFETCH(QString, label);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    MyMainWindow window;
+    press(window, label.toLatin1().constData());
+    const QString shown = window.findChild<QTextBrowser *>("textBrowser")->toPlainText();
+    for (const QString &text : present)
+        QVERIFY2(shown.contains(text), qPrintable(text));
+    for (const QString &text : absent)
+        QVERIFY2(!shown.contains(text), qPrintable(text));
+}
+
+void LanguagesTest::hintsTooltipsAndTagline_followTheLanguageLabels_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("german");
+    const char *const rows[][4] = {
+        {"label_tagline", "text", "Net mosaics from your pictures", "Netzmosaike aus deinen Bildern"},
+        {"btn_auto_center", "toolTip", "Centre on the largest face, else the most salient region, else the middle",
+         "Mittelpunkt auf das größte Gesicht, sonst auf den auffälligsten Bereich, sonst in die Mitte"},
+        {"label_lang_eng", "toolTip", "Show the captions in English", "Beschriftungen auf Englisch anzeigen"},
+        // Written in its own language, so it reads the same in both.
+        {"label_lang_german", "toolTip", "Beschriftungen auf Deutsch anzeigen", "Beschriftungen auf Deutsch anzeigen"},
+        {"textEdit_select_img", "placeholderText", "Path of the picture to convert", "Pfad des umzuwandelnden Bildes"},
+        {"textEdit_save_dir", "placeholderText", "Working directory", "Arbeitsverzeichnis"},
+        {"textEdit_sq_size", "placeholderText", "e.g. 100", "z.B. 100"},
+        {"textEdit_resol_first_row", "placeholderText", "optional, e.g. 4", "optional, z.B. 4"},
+        {"textEdit_pixel_incrementor", "placeholderText", "e.g. 1.08", "z.B. 1.08"},
+        {"textEdit_select_center_x", "placeholderText", "pixels", "Pixel"},
+        {"textEdit_select_center_y", "placeholderText", "pixels", "Pixel"},
+        {"label_lang_eng", "text", "English", "English"},
+        {"label_lang_german", "text", "Deutsch", "Deutsch"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(QByteArray(row[0]).append(' ').append(row[1]).constData())
+            << QString(row[0]) << QString(row[1]) << QString::fromUtf8(row[2]) << QString::fromUtf8(row[3]);
+}
+
+void LanguagesTest::hintsTooltipsAndTagline_followTheLanguageLabels()
+{
+    QFETCH(QString, widget);
+    QFETCH(QString, property);
+    QFETCH(QString, english);
+    QFETCH(QString, german);
+    MyMainWindow window;
+    const QWidget *shown = window.findChild<QWidget *>(widget);
+    const QByteArray name = property.toLatin1();
+    QCOMPARE(shown->property(name).toString(), english);
+    press(window, "label_lang_german");
+    QCOMPARE(shown->property(name).toString(), german);
+    press(window, "label_lang_eng");
+    QCOMPARE(shown->property(name).toString(), english);
+}
+
+// The German captions as the translation has them: the dictionary is a
+// view of it, the same whatever the window shows.
+void LanguagesTest::germanDictionary_isTheTranslationsView()
+{
+    const QMap<QString, QString> expected{
+        {"Select image", "Wähle ein Bild"},
+        {"Browse", "Stöbern"},
+        {"Growth", "Wachstum"},
+        {"Linear", "Linear"},
+        {"Exponential", "Exponentiell"},
+        {"Colouring", "Färbung"},
+        {"Most Frequently", "Häufigste"},
+        {"Random", "Zufällige"},
+        {"Average", "Berechnen"},
+        {"Square Size of Detail Area", "Größe des Zentrums"},
+        {"Resolution of the first row", "Auflösung der ersten Reihe"},
+        {"Pixel Incrementor", "Wachstum"},
+        {"Select Center of Detail Area", "Wähle das Zentrum"},
+        {"Click To select", "Auswählen"},
+        {".. or type it manually here", "...oder manuelle Eingabe"},
+        {"Net Generated", "Netz generiert"},
+        {"Color Generated", "Farbe generiert"},
+        {"Convert", "Umwandeln"},
+        {"Click to show result after conversion", "Nach der Umwandlung anzeigen"},
+        {"Save Converted files to directory", "Speichern unter"},
+        {"Show Result", "Zeige Ergebnis"},
+        {"Auto", "Automatisch"},
+        {"Mosaic colours (approximate)", "Mosaikfarben (angenähert)"},
+        {"Cancel", "Abbrechen"},
+        {"Open folder", "Ordner öffnen"},
+        {"Help", "Hilfe"},
+        {"Preview", "Vorschau"},
+    };
+    MyMainWindow window;
+    QCOMPARE(window.dict_eng_german, expected);
+    press(window, "label_lang_german");
+    QCOMPARE(window.dict_eng_german, expected);
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QCOMPARE(QCoreApplication::translate("MainWindow", it.key().toUtf8().constData()), it.value());
 }
 
 void LanguagesTest::sideTabsAndPreview_followTheLanguageLabels()
@@ -131,15 +266,14 @@ void LanguagesTest::sideTabsAndPreview_followTheLanguageLabels()
     MyMainWindow window;
     const auto *tabs = window.findChild<QTabWidget *>("tabs_side");
     const auto *preview = window.findChild<NetPreview *>("preview");
-    NetPreview germanPreview;
-    germanPreview.set_german(true);
-    const QString englishPreview = NetPreview().status_text();
+    // A fresh window's preview gives Convert's refusal of the empty form.
+    const QString englishPreview("Please select image to proceed..!");
+    QCOMPARE(preview->status_text(), englishPreview);
 
     press(window, "label_lang_german");
     QCOMPARE(tabs->tabText(0), QString("Hilfe"));
     QCOMPARE(tabs->tabText(1), QString("Vorschau"));
-    QCOMPARE(preview->status_text(), germanPreview.status_text());
-    QVERIFY(germanPreview.status_text() != englishPreview);
+    QCOMPARE(preview->status_text(), QString::fromUtf8("Bitte wähle ein Bild, um fortzufahren!"));
 
     press(window, "label_lang_eng");
     QCOMPARE(tabs->tabText(0), QString("Help"));

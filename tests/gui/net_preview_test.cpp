@@ -6,6 +6,7 @@
 #include "preview/net_preview_sketch.h"
 #include "input/picture_input.h"
 #include "support/picture_factory.h"
+#include "translation_support.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -290,6 +291,7 @@ void NetPreviewTest::caption_notesValuesUsedDifferently()
     QFETCH(bool, german);
     QFETCH(QStringList, present);
     QFETCH(QStringList, absent);
+    const InstalledTranslation installed(german ? "vemora_de" : "");
     NetPreview preview;
     preview.set_picture(solid({400, 300}, Qt::gray), kPhotoFull);
     preview.set_german(german);
@@ -321,6 +323,7 @@ void NetPreviewTest::caption_countsRowsAndBlocks()
     const QString thousands = QString::number(plan.blocks / 1000), rest = QString::number(plan.blocks % 1000).rightJustified(3, '0');
     const QString blocks = thousands + (german ? "." : ",") + rest;
 
+    const InstalledTranslation installed(german ? "vemora_de" : "");
     NetPreview preview;
     preview.set_picture(solid({400, 300}, Qt::gray), kPhotoFull);
     preview.set_german(german);
@@ -364,9 +367,11 @@ void NetPreviewTest::colours_followTheModeAndSayTheyAreApproximate()
     preview.set_show_colours(true);
     QCOMPARE(shown(preview), random);
 
-    preview.set_german(true);
-    QVERIFY(preview.status_text().endsWith(QString::fromUtf8("Mosaikfarben angenähert")));
-    preview.set_german(false);
+    {
+        const InstalledTranslation installed("vemora_de");
+        QVERIFY(preview.status_text().endsWith(QString::fromUtf8("Mosaikfarben angenähert")));
+    }
+    QVERIFY(preview.status_text().endsWith("mosaic colours approximate"));
     preview.set_show_colours(false);
     QCOMPARE(shown(preview), plain);
 }
@@ -423,6 +428,7 @@ void NetPreviewTest::noPicture_saysWhatToDo()
     QFETCH(bool, german);
     QFETCH(QString, reason);
     QFETCH(QString, caption);
+    const InstalledTranslation installed(german ? "vemora_de" : "");
     NetPreview preview;
     show_at(preview, {300, 200});
     preview.set_german(german);

@@ -149,27 +149,37 @@ void PreviewLinkTest::form_reachesThePreviewAsConvertReadsIt()
 void PreviewLinkTest::previewAndConvert_giveOneVerdict_data()
 {
     QTest::addColumn<FormInput>("input");
+    QTest::addColumn<bool>("german");
     const QString photo = picture_path(pictures, "photo.png"); // 400 x 300
-    QTest::newRow("no picture") << FormInput{"", "100", "120", "30", "1.3", "3"};
-    QTest::newRow("picture missing") << FormInput{photo + ".gone", "100", "120", "30", "1.3", "3"};
-    QTest::newRow("centre empty") << FormInput{photo, "", "", "30", "1.3", "3"};
-    QTest::newRow("centre negative") << FormInput{photo, "-5", "120", "30", "1.3", "3"};
-    QTest::newRow("detail empty") << FormInput{photo, "100", "120", "", "1.3", "3"};
-    QTest::newRow("detail not a number") << FormInput{photo, "100", "120", "3x", "1.3", "3"};
-    QTest::newRow("increment empty") << FormInput{photo, "100", "120", "30", "", "3"};
-    QTest::newRow("increment with a comma") << FormInput{photo, "100", "120", "30", "1,5", "3"};
-    QTest::newRow("first row negative") << FormInput{photo, "100", "120", "30", "1.3", "-2"};
-    QTest::newRow("factor zero") << FormInput{photo, "100", "120", "30", "0", "3"};
-    QTest::newRow("first row zero") << FormInput{photo, "100", "120", "30", "1.3", "0"};
-    QTest::newRow("centre outside") << FormInput{photo, "500", "120", "30", "1.3", "3"};
-    QTest::newRow("detail too large") << FormInput{photo, "200", "150", "310", "1.3", "3"};
+    const std::vector<std::pair<const char *, FormInput>> rows{
+        {"no picture", FormInput{"", "100", "120", "30", "1.3", "3"}},
+        {"picture missing", FormInput{photo + ".gone", "100", "120", "30", "1.3", "3"}},
+        {"centre empty", FormInput{photo, "", "", "30", "1.3", "3"}},
+        {"centre negative", FormInput{photo, "-5", "120", "30", "1.3", "3"}},
+        {"detail empty", FormInput{photo, "100", "120", "", "1.3", "3"}},
+        {"detail not a number", FormInput{photo, "100", "120", "3x", "1.3", "3"}},
+        {"increment empty", FormInput{photo, "100", "120", "30", "", "3"}},
+        {"increment with a comma", FormInput{photo, "100", "120", "30", "1,5", "3"}},
+        {"first row negative", FormInput{photo, "100", "120", "30", "1.3", "-2"}},
+        {"factor zero", FormInput{photo, "100", "120", "30", "0", "3"}},
+        {"first row zero", FormInput{photo, "100", "120", "30", "1.3", "0"}},
+        {"centre outside", FormInput{photo, "500", "120", "30", "1.3", "3"}},
+        {"detail too large", FormInput{photo, "200", "150", "310", "1.3", "3"}},
+    };
+    for (const bool german : {false, true}) {
+        for (const auto &[name, input] : rows)
+            QTest::addRow("%s%s", name, german ? ", German" : "") << input << german;
+    }
 }
 
 void PreviewLinkTest::previewAndConvert_giveOneVerdict()
 {
     QFETCH(FormInput, input);
+    QFETCH(bool, german);
     QTemporaryDir output;
     MyMainWindow window;
+    if (german)
+        window.german_lang_application(nullptr);
     MessageLog log(window);
     window.output_dir = output.path();
     fill_form(window, input);

@@ -84,10 +84,16 @@ void StatusLineTest::status_saysWhatHappenedInEitherLanguage_data()
     QTest::newRow("written") << "written" << "Written to " + files + " and the copy Output/Output_color.png"
                              << "Gespeichert in " + files + " und die Kopie Output/Output_color.png" << QStringList();
     const QString noImage = "Please select image to proceed..!";
+    // A refusal shown in English is said again in German after the switch.
     QTest::newRow("refused by a check") << "refused by a check" << "Not converted: " + noImage
-                                        << "Nicht umgewandelt: " + noImage << QStringList{noImage};
+                                        << QString::fromUtf8("Nicht umgewandelt: Bitte wähle ein Bild, um fortzufahren!")
+                                        << QStringList{noImage};
     QTest::newRow("refused by the conversion")
-        << "refused by the conversion" << "Not converted: %2" << "Nicht umgewandelt: %2" << QStringList{"%2"};
+        << "refused by the conversion" << "Not converted: %2"
+        << QString::fromUtf8("Nicht umgewandelt: Das Zentrum von 20 Pixeln um den Mittelpunkt (5, 60) passt nicht in "
+                             "das Bild (160 x 120). Bei dieser Größe muss x zwischen 10 und 150 liegen und y zwischen "
+                             "10 und 110.")
+        << QStringList{"%2"};
     QTest::newRow("running") << "running" << QString::fromUtf8("Converting …")
                              << QString::fromUtf8("Wird umgewandelt …") << QStringList();
     QTest::newRow("cancelled") << "cancelled" << "Conversion cancelled; nothing was written."

@@ -28,6 +28,8 @@ public:
     static constexpr int kPreviewWidth = 1280;
     static constexpr int kPreviewHeight = 720;
 
+    // language is the window's language name, kept in selected_lang; the
+    // captions come from the translator installed at construction.
     explicit Select_Center_window(const QString &language);
 
     // Loads the picture. Returns a message for the user when it cannot be

@@ -18,7 +18,12 @@ struct CentreSuggestion {
     CentreReason reason = CentreReason::Middle;
     bool moved_inside = false;   // shifted so that the detail area fits inside the picture
     std::string note;            // a warning for the user (e.g. an unreadable face cascade); empty when all went well
+    std::string unreadable_cascade; // the face cascade's path when the note says it could not be read
 };
+
+// The English wording of the note about an unreadable face cascade, with %1
+// for its path: the source text the window translates (context "CentreSuggestion").
+const char *unreadable_cascade_wording();
 
 struct SubjectOptions {
     // The face detector's Haar cascade. Empty: $VEMORA_FACE_CASCADE, else

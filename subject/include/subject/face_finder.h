@@ -17,6 +17,7 @@ std::string face_cascade_path(const SubjectOptions &options);
 struct FaceSearch {
     std::optional<cv::Rect> largest_face;   // in the searched picture's pixels
     std::string problem;                    // set when the cascade could not be read
+    std::string unreadable_cascade;         // then the cascade's path, which the problem names
 };
 
 // Looks for the largest frontal face in an 8-bit grey picture. The cascade of

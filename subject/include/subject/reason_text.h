@@ -4,6 +4,7 @@
 #include "subject/centre_suggestion.h"
 
 #include <string>
+#include <vector>
 
 namespace vemora {
 
@@ -11,7 +12,11 @@ namespace vemora {
 // "centre X,Y (face, moved inside)": the reason, and whether the centre moved.
 std::string reason_text(const CentreSuggestion &suggestion);
 
-// The same for the window's German status line, UTF-8 encoded.
-std::string reason_text_german(const CentreSuggestion &suggestion);
+// The English pieces reason_text joins, in order: the reason's word, then
+// ", moved inside" when the centre moved. Each is the source text the
+// window's translations know it by, in the context "CentreReason".
+std::vector<const char *> reason_words(const CentreSuggestion &suggestion);
+const char *reason_word(CentreReason reason);
+const char *moved_inside_words();
 
 } // namespace vemora

@@ -25,11 +25,13 @@ public:
     // Shows the net these parameters give for the picture, or the reason the conversion would refuse them;
     // notes values the net uses differently from what was typed.
     void set_parameters(const vemora::NetParameters &params, vemora::ColourMode mode);
-    // Shows no net but the reason Convert would refuse the form before it builds one;
-    // the next parameters replace it.
-    void show_refusal(const QString &reason);
+    // Shows no net but the reason Convert would refuse the form before it
+    // builds one: an English message, said in the language shown through its
+    // translation context; the next parameters replace it.
+    void show_refusal(const char *context, const char *message);
     // Draws the blocks in the mosaic colours of the chosen mode, computed from the scaled copy (labelled as an approximation).
     void set_show_colours(bool on);
+    // The number separators of the caption; its words follow the installed translator.
     void set_german(bool german);
     // What the preview's caption line says now (for tests and the window's status).
     QString status_text() const;
@@ -41,6 +43,7 @@ signals:
     void centre_chosen(vemora::Point centre);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -48,6 +51,7 @@ protected:
 private:
     bool has_picture() const { return !picture_.isNull(); }
     bool net_accepted() const { return has_picture() && params_ && refusal_.isEmpty() && sketch_.refusal.empty(); }
+    QString refusal_text() const;
     // The text shown across the picture area in place of a net, if any.
     QString blocking_message() const;
     int caption_height() const;
@@ -66,7 +70,9 @@ private:
     QPixmap mosaicPixmap_;
     vemora::ImageSize full_;
     QString clearReason_;
-    QString refusal_; // the form's refusal, ahead of any the net's check gives
+    // The form's refusal, ahead of any the net's check gives: context and English message.
+    QByteArray refusalContext_;
+    QByteArray refusal_;
     std::optional<vemora::NetParameters> params_;
     vemora::ColourMode mode_ = vemora::ColourMode::MaxColor;
     vemora::preview::NetSketch sketch_;

@@ -4,8 +4,10 @@
 #include "net/geometry.h"
 #include "net/net_generator.h"
 #include "net/net_parameters.h"
+#include "util/problem.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,8 @@ constexpr std::int64_t kMaxBlocksPerRing = 8'192;
 // needs it: the full-picture geometry of the detail area and every ring,
 // with the blocks of the rings worth drawing.
 struct NetSketch {
-    std::string refusal; // the conversion's reason to refuse the parameters; empty when it accepts them
+    std::string refusal; // the conversion's reason to refuse the parameters, in English; empty when it accepts them
+    std::optional<Problem> problem; // the same as the core gave it, to say in the language shown
     NetPlan plan;
     // Layer 0 is the detail area, then one record per ring with its outer
     // square and block width; rect_list holds the blocks of built rings only.

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "util/problem.h"
+
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace vemora {
 struct ConversionOutcome;
@@ -18,13 +23,17 @@ struct RunStatus {
     QString folder;     // Written: the output folder, absolute; FolderNotOpened: the folder
     QStringList files;  // Written: the outputs' names in that folder
     QString fixed_copy; // Written: the fixed copy as the run named it; empty for none
-    QString reason;     // Refused: why, as the Info box said it
-    QString centre;     // CentreFound: "X,Y"; PictureFitted: where the centre moved, or empty
-    QString picture;    // PictureFitted: the picture's size, "W × H"
-    QString detail;     // PictureFitted: the detail area set anew, or empty
-    bool filled = false; // PictureFitted: empty fields took the picture's defaults
-    QString why;        // CentreFound: why the centre lies there, in English
-    QString why_german; // CentreFound: the same in German
+    // Refused: why, as the Info box said it. A check's English message
+    // (context "MainWindow") or the core's problem is said again in the
+    // language shown; any other reason stays as it was given.
+    QString reason;
+    QByteArray check;
+    std::optional<Problem> problem;
+    QString centre;            // CentreFound: "X,Y"; PictureFitted: where the centre moved, or empty
+    QString picture;           // PictureFitted: the picture's size, "W × H"
+    QString detail;            // PictureFitted: the detail area set anew, or empty
+    bool filled = false;       // PictureFitted: empty fields took the picture's defaults
+    QByteArrayList why_words;  // CentreFound: why the centre lies there, English pieces (context "CentreReason")
 };
 
 // A status that carries nothing but its kind: running or cancelled.
@@ -32,13 +41,19 @@ RunStatus plain_status(RunStatus::Kind kind);
 // The status of a run that wrote its outputs and the fixed copy.
 RunStatus written_status(const ConversionOutcome &outcome, const QString &fixedCopy);
 RunStatus refused_status(const QString &reason);
+// Refused by one of the window's checks; check is its English message.
+RunStatus refused_by_check(const char *check);
+RunStatus refused_by_problem(const Problem &problem);
 // The status after the automatic centre was found.
-RunStatus centre_status(int x, int y, const QString &why, const QString &why_german);
+RunStatus centre_status(int x, int y, const QByteArrayList &why_words);
 
 // The fields were fitted to a newly chosen picture of this size.
 RunStatus fitted_status(int width, int height, bool filled, const QString &movedCentre, const QString &detail);
 RunStatus folder_not_opened_status(const QString &folder);
 
-QString status_text(const RunStatus &status, bool german);
+// The status line in the language of the installed translator.
+QString status_text(const RunStatus &status);
+// A refusal's reason in that language.
+QString reason_text(const RunStatus &status);
 
 } // namespace vemora::gui

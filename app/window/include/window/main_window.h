@@ -23,6 +23,7 @@ struct PreviewPicture;
 class QButtonGroup;
 class QCloseEvent;
 class QMouseEvent;
+class QTranslator;
 class QUrl;
 class QWidget;
 class ResultWindows;
@@ -56,6 +57,8 @@ public:
     double pixel_size_incrementor = 0.0;
     int first_layer_resolution = 0;
 
+    // Views of the German translation: each translated English caption with
+    // its German, and the help text in both languages.
     QMap<QString, QString> dict_eng_german;
     QString text_how_to_use_eng;
     QString text_how_to_use_german;
@@ -71,6 +74,9 @@ public:
     std::function<bool(const QUrl &folder)> open_url;
 
     void showdialog(const QString &message_txt);
+    // A message of the window's own, given in English (context "MainWindow")
+    // and shown in the language of the installed translator.
+    void showdialog(const char *message);
     bool validate_inputs();
     void retranslateUi();
     void retranslateUi_german();
@@ -113,21 +119,28 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void wire_controls();
     // Reads the parameter fields into the window's fields and the request.
     vemora::ConversionRequest request_from_form();
-    // The first of Convert's input checks the form fails, as its message;
-    // nothing when the form passes them.
-    std::optional<QString> input_refusal() const;
+    // The first of Convert's input checks the form fails, as its English
+    // message (the key of its translation); null when the form passes them.
+    const char *input_refusal() const;
     // The net the form describes, as Convert would build it; only meaningful
     // once the form passes the input checks.
     vemora::NetParameters net_parameters_from_form() const;
     vemora::ColourMode colour_mode() const;
     std::vector<QWidget *> run_changing_controls() const;
-    void apply_captions(bool german);
+    // Says every caption, hint, tooltip and status again, in the language of
+    // the installed translator.
+    void apply_captions();
     QWidget *caption_widget(const char *objectName) const;
+    // Installs the translation of that name in place of the one shown; none for English.
+    void use_translation(const QString &name);
+    // What a press on a language label does: its "translation" and "language" properties name the language.
+    void switch_language(const QWidget &languageLabel);
 
     // A picture counts as chosen when Browse, a drop or the command line
     // gives it, or when a typed path is confirmed; once it is also loaded,
@@ -151,10 +164,17 @@ private:
     void reset_progress();
     // Shows a refusal in an "Info" box and repeats it on the status line.
     void refuse(const QString &reason);
+    // The same for a check's English message (context "MainWindow") and for
+    // the core's problem: both are said in the language shown, also on a switch.
+    void refuse(const char *check);
+    void refuse(const vemora::Problem &problem);
     void set_status(const vemora::gui::RunStatus &status);
     bool german() const;
 
     std::unique_ptr<Ui::MainWindow> ui;
+    // The one translator the language labels install and remove.
+    std::unique_ptr<QTranslator> translator;
+    QString shownTranslation; // its name while installed; empty for English
     bool converting = false;
     std::optional<RunGuard> runGuard;
     // One run at a time: a run started while a cancelled one still finishes
