@@ -28,3 +28,10 @@ expect("relative picture" "${PROBE}" 0 "image field: ${WORK_DIR}/pictures/sea vi
 expect("absolute picture" "${PROBE}" 0 "image field: /elsewhere/photo.jpg\n" "" /elsewhere/photo.jpg)
 expect("no picture" "${PROBE}" 0 "image field: \n" "")
 expect("name with a dash" "${PROBE}" 0 "image field: ${WORK_DIR}/-dash.png\n" "" -- -dash.png)
+
+# Help and the version are text only: they need no display at all.
+unset(ENV{QT_QPA_PLATFORM})
+unset(ENV{DISPLAY})
+unset(ENV{WAYLAND_DISPLAY})
+expect("version without a display" "${VEMORA}" 0 "^vemora ${VERSION}\n$" "" --version)
+expect("help without a display" "${VEMORA}" 0 "Usage: [^\n]*vemora \\[options\\] \\[picture\\]\n" "" --help)

@@ -157,6 +157,13 @@ void StatusLineTest::openFolder_opensTheFolderTheRunWroteTo()
 
     QTest::mouseClick(open_folder(window), Qt::LeftButton);
     QCOMPARE(openedUrls, QList<QUrl>{QUrl::fromLocalFile(folder)});
+
+    // Without a file manager the window says so itself, and the button stays.
+    window.open_url = [](const QUrl &) { return false; };
+    QTest::mouseClick(open_folder(window), Qt::LeftButton);
+    QCOMPARE(status_of(window), "The folder " + folder + " could not be opened: no file manager took it.");
+    QVERIFY(open_folder(window)->isEnabled());
+    QVERIFY(log.messages.isEmpty());
 }
 
 void StatusLineTest::openFolder_isOffUntilARunHasWritten()
