@@ -6,9 +6,12 @@
 #include "png_chunks.h"
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -134,6 +137,98 @@ DecodedPicture decode_in_memory(const std::vector<unsigned char> &bytes, const s
     return decode_with(path, [&bytes] { return cv::imdecode(bytes, cv::IMREAD_COLOR); });
 }
 
+// How far the copy for a screen shrinks a picture of w x h pixels: fitted
+// into the box either way round, but keeping at least min_pixels; never up.
+double screen_scale(double w, double h, cv::Size box, double min_pixels)
+{
+    const double boxLong = std::max(box.width, box.height), boxShort = std::min(box.width, box.height);
+    double scale = std::min(boxLong / std::max(w, h), boxShort / std::min(w, h));
+    if (min_pixels > 0)
+        scale = std::max(scale, std::sqrt(min_pixels / (w * h)));
+    return std::clamp(scale, 0.0, 1.0);
+}
+
+std::int64_t reduced_side(std::int64_t side, int reduction) { return (side + reduction - 1) / reduction; }
+
+// The coarsest reduction libjpeg decodes at that still gives the scale. The
+// reduced sides must also tell which way round the orientation tag turned
+// the picture, so a nearly square picture may take a finer one.
+int jpeg_reduction(std::int64_t w, std::int64_t h, double scale)
+{
+    int reduction = 8;
+    while (reduction > 1
+           && (1.0 / reduction < scale || (w != h && reduced_side(w, reduction) == reduced_side(h, reduction))))
+        reduction /= 2;
+    return reduction;
+}
+
+int reduced_flag(int reduction)
+{
+    switch (reduction) {
+    case 2: return cv::IMREAD_REDUCED_COLOR_2;
+    case 4: return cv::IMREAD_REDUCED_COLOR_4;
+    default: return cv::IMREAD_REDUCED_COLOR_8;
+    }
+}
+
+ScreenCopy shrunk_for_screen(cv::Mat image, cv::Size full, double scale)
+{
+    const cv::Size size(std::max(1, static_cast<int>(std::lround(full.width * scale))),
+                        std::max(1, static_cast<int>(std::lround(full.height * scale))));
+    if (image.cols > size.width || image.rows > size.height) {
+        cv::Mat scaled;
+        cv::resize(image, scaled, size, 0, 0, cv::INTER_AREA);
+        image = scaled;
+    }
+    return {image, full};
+}
+
+Result<ScreenCopy> screen_copy_of_file(const std::string &path, cv::Size box, double min_pixels)
+{
+    if (std::optional<Problem> problem = file_problem(path))
+        return *std::move(problem);
+    JpegHeader header;
+    {
+        const FileHandle file(std::fopen(path.c_str(), "rb"));
+        struct stat info {};
+        if (!file || ::fstat(::fileno(file.get()), &info) != 0)
+            return Problem{ProblemCode::CannotOpen, {path}};
+        if (info.st_size == 0)
+            return Problem{ProblemCode::FileEmpty, {path}};
+        if (std::optional<Problem> problem = jpeg_problem(file.get(), path))
+            return *std::move(problem);
+        if (std::optional<Problem> problem = png_problem(file.get(), path))
+            return *std::move(problem);
+        std::rewind(file.get());
+        if (starts_like_jpeg(file.get()))
+            header = read_jpeg_header(file.get());
+    }
+    if (header.width > 0 && header.height > 0) {
+        const double w = static_cast<double>(header.width), h = static_cast<double>(header.height);
+        const double scale = screen_scale(w, h, box, min_pixels);
+        const int reduction = jpeg_reduction(header.width, header.height, scale);
+        if (reduction > 1) {
+            const int flag = reduced_flag(reduction);
+            DecodedPicture reduced = decode_with(path, [&path, flag] { return cv::imread(path, flag); });
+            if (!reduced)
+                return reduced.problem();
+            const cv::Mat &image = reduced.value();
+            const std::int64_t rw = reduced_side(header.width, reduction), rh = reduced_side(header.height, reduction);
+            // The orientation tag, applied by the decoder, may have turned the picture.
+            if (image.cols == rw && image.rows == rh)
+                return shrunk_for_screen(image, cv::Size(static_cast<int>(header.width), static_cast<int>(header.height)), scale);
+            if (image.cols == rh && image.rows == rw)
+                return shrunk_for_screen(image, cv::Size(static_cast<int>(header.height), static_cast<int>(header.width)), scale);
+            // Sides the header does not explain: the whole decode settles the size.
+        }
+    }
+    DecodedPicture whole = decode_with(path, [&path] { return cv::imread(path, cv::IMREAD_COLOR); });
+    if (!whole)
+        return whole.problem();
+    const cv::Mat &image = whole.value();
+    return shrunk_for_screen(image, image.size(), screen_scale(image.cols, image.rows, box, min_pixels));
+}
+
 // The one place decoding failures of any kind become messages.
 template <typename Decode>
 DecodedPicture without_throwing(const std::string &path, Decode decode) noexcept
@@ -157,6 +252,17 @@ DecodedPicture decode_picture(const std::string &path) noexcept
 DecodedPicture decode_picture_bytes(const std::vector<unsigned char> &bytes, const std::string &path) noexcept
 {
     return without_throwing(path, [&] { return decode_in_memory(bytes, path); });
+}
+
+Result<ScreenCopy> decode_screen_copy(const std::string &path, cv::Size box, double min_pixels) noexcept
+{
+    try {
+        return screen_copy_of_file(path, box, min_pixels);
+    } catch (const std::bad_alloc &) {
+        return Problem{ProblemCode::NoMemoryToRead, {path}};
+    } catch (...) {
+        return unreadable(path);
+    }
 }
 
 std::string file_stem(const std::string &path)

@@ -3,6 +3,7 @@
 
 #include "captions.h"
 #include "picture_drop.h"
+#include "status_line.h"
 #include "window/result_windows.h"
 #include "run/run_host.h"
 #include "picker/press_router.h"
@@ -71,6 +72,7 @@ MyMainWindow::MyMainWindow()
     ui->radio_growth_exponential->setChecked(true);
     wire_controls();
     set_up_preview();
+    keep_status_line_steady(*ui->label_status);
 
     ui->textEdit_save_dir->setPlainText("Output");
     imgPath = ui->textEdit_select_img->toPlainText();

@@ -3,9 +3,14 @@
 // window's thread, and the net follows the form a moment after each change.
 #include "window/main_window.h"
 #include "preview/net_preview.h"
+#include "preview/picture_store.h"
+#include "subject/suggestion_scale.h"
 #include "ui_dashboard.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include "run/off_thread.h"
 
 namespace {
@@ -17,14 +22,29 @@ constexpr int kPreviewDelayMs = 30;
 
 void MyMainWindow::set_up_preview()
 {
+    // Copies keep enough pixels for Auto's search, which works at that size.
+    pictures = new PictureStore(vemora::kSuggestionPixels, this);
     preview = new NetPreview(ui->tab_preview);
     preview->setObjectName("preview");
-    ui->column_preview->addWidget(preview);
+    ui->column_preview->addWidget(preview, 1);
+    auto *tools = new QHBoxLayout;
     auto *colours = new QCheckBox(ui->tab_preview);
     colours->setObjectName("checkBox_preview_colours");
     colours->setText("Mosaic colours (approximate)");
-    ui->column_preview->addWidget(colours);
+    tools->addWidget(colours);
+    tools->addStretch(1);
+    auto *fit = new QPushButton(tr("Fit"), ui->tab_preview);
+    fit->setObjectName("btn_zoom_fit");
+    fit->setToolTip(tr("Show the whole picture"));
+    auto *actual = new QPushButton(tr("1:1"), ui->tab_preview);
+    actual->setObjectName("btn_zoom_actual");
+    actual->setToolTip(tr("One picture pixel to one screen pixel"));
+    tools->addWidget(fit);
+    tools->addWidget(actual);
+    ui->column_preview->addLayout(tools);
     connect(colours, &QCheckBox::toggled, preview, &NetPreview::set_show_colours);
+    connect(fit, &QPushButton::clicked, preview, &NetPreview::zoom_to_fit);
+    connect(actual, &QPushButton::clicked, preview, &NetPreview::zoom_to_actual);
 
     previewTimer.setSingleShot(true);
     previewTimer.setInterval(kPreviewDelayMs);
@@ -51,15 +71,16 @@ void MyMainWindow::load_preview(const QString &path)
         preview->clear_picture();
         return;
     }
-    run_off_thread<PreviewPicture>(this, [path] { return load_preview_picture(path); },
-                                   [this, load](const PreviewPicture &picture) {
-                                       // Only the picture the field names now counts.
-                                       if (load == previewLoads)
-                                           show_preview_picture(picture);
-                                   });
+    // Until this path is read or refused, the preview names it, not an earlier one's problem.
+    preview->show_loading(QFileInfo(path).fileName());
+    pictures->fetch(path, this, [this, path, load](const ScreenPicture &picture) {
+        // Only the picture the field names now counts.
+        if (load == previewLoads)
+            show_preview_picture(picture, path, load);
+    });
 }
 
-void MyMainWindow::show_preview_picture(const PreviewPicture &picture)
+void MyMainWindow::show_preview_picture(const ScreenPicture &picture, const QString &path, quint64 load)
 {
     if (!picture.error.isEmpty()) {
         preview->clear_picture(picture.error);
@@ -67,8 +88,13 @@ void MyMainWindow::show_preview_picture(const PreviewPicture &picture)
     }
     // Parameters first: the picture then builds the net once, not twice.
     update_preview();
-    preview->set_picture(picture.scaled, picture.full);
+    preview->set_picture(picture.copy, picture.full);
     ui->tabs_side->setCurrentWidget(ui->tab_preview);
+    // The picture's own pixels, for close zooms, follow in the background.
+    run_off_thread<QImage>(this, [path] { return load_full_pixels(path); }, [this, load](const QImage &full) {
+        if (load == previewLoads)
+            preview->set_full_pixels(full);
+    });
 }
 
 void MyMainWindow::update_preview()

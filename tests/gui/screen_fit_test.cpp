@@ -2,8 +2,9 @@
 // The window and the centre picker on the screen the test runs on: CTest
 // runs this program on virtual displays of several sizes, a window manager
 // drawing real frames. Where the screen holds the window at 1100 x 1080
-// with its frame, it is exactly that; elsewhere it lies wholly on the
-// screen, title bar included, with the run's controls in view.
+// with its frame, it opens at exactly that; elsewhere it lies wholly on the
+// screen, title bar included, with the run's controls in view. Either way
+// it can be made larger.
 #include "window/window_entry.h"
 #include "picker/otherClass.h"
 #include "picker/window_placement.h"
@@ -74,7 +75,6 @@ void ScreenFitTest::window_takesItsSizeOrFitsTheScreen()
     QVERIFY(wait_for_frame(window));
     if (fits_with_frame(window)) {
         QTRY_COMPARE(window.size(), kWindowSize);
-        QCOMPARE(window.minimumSize(), window.maximumSize());
     } else {
         QTRY_VERIFY2(available_area().contains(window.frameGeometry()),
                      qPrintable(QString("frame %1,%2 %3x%4")
@@ -82,12 +82,13 @@ void ScreenFitTest::window_takesItsSizeOrFitsTheScreen()
                                     .arg(window.frameGeometry().y())
                                     .arg(window.frameGeometry().width())
                                     .arg(window.frameGeometry().height())));
-        // As large as the screen allows, and the user may enlarge it up to the full size.
-        QCOMPARE(window.maximumSize(), kWindowSize);
+        // As large as the screen allows.
         QVERIFY(window.minimumSize().width() < kWindowSize.width());
         QVERIFY(window.minimumSize().height() < window.height() || window.height() == kWindowSize.height());
     }
     QVERIFY(available_area().contains(window.frameGeometry()));
+    // The user may enlarge or maximise it beyond its opening size.
+    QVERIFY(window.maximumSize().width() > kWindowSize.width() && window.maximumSize().height() > kWindowSize.height());
     QCOMPARE(window.windowTitle(), QString("Vemora"));
 }
 

@@ -19,7 +19,8 @@
 
 class ForwardingHost;
 class NetPreview;
-struct PreviewPicture;
+class PictureStore;
+struct ScreenPicture;
 class QButtonGroup;
 class QCloseEvent;
 class QMouseEvent;
@@ -128,7 +129,7 @@ private:
     void set_up_preview();
     // Loads the picture for the preview off the window's thread.
     void load_preview(const QString &path);
-    void show_preview_picture(const PreviewPicture &picture);
+    void show_preview_picture(const ScreenPicture &picture, const QString &path, quint64 load);
     void update_preview();
 
     void begin_run(const vemora::ConversionRequest &request);
@@ -156,4 +157,12 @@ private:
     NetPreview *preview = nullptr;
     QTimer previewTimer;
     quint64 previewLoads = 0;
+
+public:
+    // The screen copies of the chosen pictures, shared by the preview, the
+    // picker and Auto; tests count its decodes.
+    PictureStore &picture_store() const { return *pictures; }
+
+private:
+    PictureStore *pictures = nullptr;
 };
