@@ -17,6 +17,8 @@ namespace {
 
 // Long enough to take a typed number as one change, short enough to feel live.
 constexpr int kPreviewDelayMs = 30;
+// The window's width when it opens where the screen holds it.
+constexpr int kOpeningWidth = 1100;
 
 } // namespace
 
@@ -24,6 +26,14 @@ void MyMainWindow::set_up_preview()
 {
     // Copies keep enough pixels for Auto's search, which works at that size.
     pictures = new PictureStore(vemora::kSuggestionPixels, this);
+    // A window made larger than its opening size gives all the room to the
+    // preview: the settings keep the width they have at the opening size.
+    // (three fifths of the body, as the form divides it).
+    const QMargins margins = ui->column_main->contentsMargins();
+    const int body = kOpeningWidth - margins.left() - margins.right() - ui->row_body->spacing();
+    ui->scroll_settings->setMaximumWidth(body * 3 / 5);
+    ui->row_body->setStretch(0, 0);
+    ui->row_body->setStretch(1, 1);
     preview = new NetPreview(ui->tab_preview);
     preview->setObjectName("preview");
     ui->column_preview->addWidget(preview, 1);
