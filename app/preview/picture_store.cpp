@@ -11,6 +11,9 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 
 namespace {
@@ -26,6 +29,31 @@ QImage rgb_image_of(const cv::Mat &bgr)
     return QImage(rgb.data, rgb.cols, rgb.rows, static_cast<int>(rgb.step), QImage::Format_RGB888).copy();
 }
 
+// Puts the calling thread into the idle scheduling class while it lives:
+// it then only gets a core no other work wants.
+class IdleThread {
+public:
+    IdleThread()
+    {
+        saved_ = pthread_getschedparam(pthread_self(), &policy_, &param_) == 0;
+        const sched_param idle{};
+        if (saved_)
+            pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+    }
+    ~IdleThread()
+    {
+        if (saved_)
+            pthread_setschedparam(pthread_self(), policy_, &param_);
+    }
+    IdleThread(const IdleThread &) = delete;
+    IdleThread &operator=(const IdleThread &) = delete;
+
+private:
+    bool saved_ = false;
+    int policy_ = SCHED_OTHER;
+    sched_param param_{};
+};
+
 } // namespace
 
 ScreenPicture load_screen_picture(const QString &path, QSize box, double minPixels)
@@ -40,6 +68,8 @@ ScreenPicture load_screen_picture(const QString &path, QSize box, double minPixe
 
 QImage load_full_pixels(const QString &path)
 {
+    // Only close zooms need these pixels: Auto, the picker and the window come first.
+    const IdleThread idle;
     vemora::DecodedPicture decoded = vemora::decode_picture(QFile::encodeName(path).toStdString());
     if (!decoded)
         return {};

@@ -28,6 +28,8 @@ public:
     // enlarged; ignored unless it is the full size of the picture shown.
     void set_full_pixels(const QImage &full);
     bool has_full_pixels() const { return !fullPixels_.isNull(); }
+    // Whether a picture is shown (not a reason, nor a note that one is loading).
+    bool has_picture() const { return !picture_.isNull(); }
 
     // The view: the whole picture fitted in (as at the start), or a zoom
     // (widget pixels per picture pixel) and a pan of the user's.
@@ -63,7 +65,6 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    bool has_picture() const { return !picture_.isNull(); }
     bool net_accepted() const { return has_picture() && params_ && sketch_.refusal.empty(); }
     // The text shown across the picture area in place of a net, if any.
     QString blocking_message() const;

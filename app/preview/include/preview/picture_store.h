@@ -27,7 +27,9 @@ struct ScreenPicture {
 ScreenPicture load_screen_picture(const QString &path, QSize box, double minPixels);
 
 // The picture at path decoded whole, as a conversion decodes it, for showing
-// its own pixels close up; a null image when it cannot be read. Safe on any thread.
+// its own pixels close up; a null image when it cannot be read. Safe on any
+// thread; the thread decodes in the idle scheduling class meanwhile, so that
+// the window's other work is not slowed by it.
 QImage load_full_pixels(const QString &path);
 
 // The screen copies the preview, the picker and the Auto button share: each
