@@ -39,8 +39,8 @@ void NetPreview::set_picture(const QImage &scaled, vemora::ImageSize full)
     }
     picture_ = scaled.convertToFormat(QImage::Format_RGB888);
     picturePixmap_ = QPixmap::fromImage(picture_);
-    if (full.width != full_.width || full.height != full_.height)
-        fullPixels_ = {};
+    // A new copy may be of another picture of the same size.
+    fullPixels_ = {};
     full_ = full;
     fit_ = true;
     clearReason_.clear();

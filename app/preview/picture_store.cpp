@@ -123,7 +123,7 @@ void PictureStore::fetch(const QString &path, QObject *receiver, Done done)
     }
     pending_.push_back({stamp, {{receiver, std::move(done)}}});
     run_off_thread<ScreenPicture>(
-        this, [decoder = decoder_, path, box = screen_box(), minPixels = minPixels_] { return decoder(path, box, minPixels); },
+        this, [decoder = decoder_, path, box = room_(), minPixels = minPixels_] { return decoder(path, box, minPixels); },
         [this, stamp](const ScreenPicture &picture) { decoded(stamp, picture); });
 }
 

@@ -36,6 +36,13 @@ void MyMainWindow::set_up_preview()
     ui->row_body->setStretch(1, 1);
     preview = new NetPreview(ui->tab_preview);
     preview->setObjectName("preview");
+    // The most the preview gets is the screen less what the window shows
+    // beside it: a copy that covers that is sharp however large the window.
+    pictures->set_room([this] {
+        const QWidget &top = *QWidget::window();
+        const QSize beside = (top.size() - ui->tabs_side->size()).expandedTo(QSize(0, 0));
+        return (PictureStore::screen_box() - beside * top.devicePixelRatioF()).expandedTo(QSize(64, 64));
+    });
     ui->column_preview->addWidget(preview, 1);
     auto *tools = new QHBoxLayout;
     auto *colours = new QCheckBox(ui->tab_preview);

@@ -50,6 +50,11 @@ public:
 
     // Tests count or replace the decoding here.
     void set_decoder(Decoder decoder) { decoder_ = std::move(decoder); }
+    // The most room, in device pixels, the picture may get on the screen;
+    // by default the largest screen's available area.
+    void set_room(std::function<QSize()> room) { room_ = std::move(room); }
+    // The largest screen's available area, in device pixels.
+    static QSize screen_box();
 
 private:
     struct Stamp {
@@ -76,11 +81,10 @@ private:
 
     static Stamp stamp_of(const QString &path);
     void decoded(const Stamp &stamp, const ScreenPicture &picture);
-    // The box a copy must cover: the largest screen, in device pixels.
-    static QSize screen_box();
 
     double minPixels_;
     Decoder decoder_;
+    std::function<QSize()> room_ = screen_box;
     std::vector<Pending> pending_;
     std::vector<Held> held_; // the latest first
 };
