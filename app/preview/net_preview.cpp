@@ -19,6 +19,9 @@ constexpr int kCaptionPadding = 6;
 constexpr double kMaxZoom = 32.0;
 // One wheel notch (120 eighths of a degree) zooms by 2^(1/4).
 constexpr double kWheelStepsPerDoubling = 480.0;
+// Below this zoom the copy, a little soft, is drawn rather than many times
+// the view's pixels of the full picture on every paint.
+constexpr double kOwnPixelsFromZoom = 0.5;
 
 } // namespace
 
@@ -229,10 +232,16 @@ void NetPreview::paintEvent(QPaintEvent *)
                      fontMetrics().elidedText(status_text(), Qt::ElideRight, caption.width()));
 }
 
-// Only the part in view is drawn: from the full picture's own pixels where the
-// copy would be enlarged and they are there, else from the copy (or the
-// mosaic made from it).
-void NetPreview::paint_picture(QPainter &painter, const QTransform &transform) const
+// Only the part in view is drawn: from the full picture's own pixels from
+// close zooms on, where the copy would be enlarged, once they are there;
+// else from the copy (or the mosaic made from it).
+bool NetPreview::wants_own_pixels(double shownScale) const
+{
+    const double copyScale = static_cast<double>(picture_.width()) / full_.width;
+    return mosaicPixmap_.isNull() && shownScale > copyScale && shownScale >= kOwnPixelsFromZoom;
+}
+
+void NetPreview::paint_picture(QPainter &painter, const QTransform &transform)
 {
     bool invertible = false;
     const QTransform toPicture = transform.inverted(&invertible);
@@ -242,9 +251,9 @@ void NetPreview::paint_picture(QPainter &painter, const QTransform &transform) c
     const QRectF visible = toPicture.mapRect(QRectF(view_area())).intersected(whole);
     if (visible.isEmpty())
         return;
-    const double copyScale = static_cast<double>(picture_.width()) / full_.width;
-    const bool ownPixels = !fullPixels_.isNull() && mosaicPixmap_.isNull() && transform.m11() > copyScale;
-    if (ownPixels) {
+    if (wants_own_pixels(transform.m11()) && fullPixels_.isNull())
+        emit full_pixels_wanted();
+    if (wants_own_pixels(transform.m11()) && !fullPixels_.isNull()) {
         const QRect source = visible.toAlignedRect().intersected(QRect(0, 0, full_.width, full_.height));
         // Enlarged, each picture pixel shows as the square it is.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, transform.m11() < 1.0);
@@ -266,8 +275,7 @@ void NetPreview::paint_zoom_note(QPainter &painter, double shownScale) const
     if (fit_)
         return;
     QString note = QString::number(std::lround(shownScale * 100)) + QStringLiteral(" %");
-    const double copyScale = static_cast<double>(picture_.width()) / full_.width;
-    if (fullPixels_.isNull() && shownScale > copyScale)
+    if (fullPixels_.isNull() && wants_own_pixels(shownScale))
         note += QStringLiteral(" · ") + tr("reading the full picture …");
     const QRect box = fontMetrics().boundingRect(note).adjusted(-6, -3, 6, 3);
     const QRect placed(view_area().topLeft() + QPoint(6, 6), box.size());

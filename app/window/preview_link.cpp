@@ -19,6 +19,10 @@ namespace {
 constexpr int kPreviewDelayMs = 30;
 // The window's width when it opens where the screen holds it.
 constexpr int kOpeningWidth = 1100;
+// Pictures up to this many pixels are read in full for close zooms as soon
+// as their copy shows; larger ones (up to gigabytes decoded) only once the
+// view zooms that close.
+constexpr double kEagerFullPixels = 150e6;
 
 } // namespace
 
@@ -74,6 +78,7 @@ void MyMainWindow::set_up_preview()
         connect(radio, &QRadioButton::toggled, &previewTimer, qOverload<>(&QTimer::start));
     connect(ui->textEdit_select_img, &QTextEdit::textChanged, this,
             [this] { load_preview(ui->textEdit_select_img->toPlainText()); });
+    connect(preview, &NetPreview::full_pixels_wanted, this, &MyMainWindow::load_full_pixels_once);
     connect(preview, &NetPreview::centre_chosen, this, [this](vemora::Point chosen) {
         // The centre fields are the run's; a run under way keeps them.
         if (!converting)
@@ -93,11 +98,11 @@ void MyMainWindow::load_preview(const QString &path)
     pictures->fetch(path, this, [this, path, load](const ScreenPicture &picture) {
         // Only the picture the field names now counts.
         if (load == previewLoads)
-            show_preview_picture(picture, path, load);
+            show_preview_picture(picture, path);
     });
 }
 
-void MyMainWindow::show_preview_picture(const ScreenPicture &picture, const QString &path, quint64 load)
+void MyMainWindow::show_preview_picture(const ScreenPicture &picture, const QString &path)
 {
     if (!picture.error.isEmpty()) {
         preview->clear_picture(picture.error);
@@ -107,8 +112,19 @@ void MyMainWindow::show_preview_picture(const ScreenPicture &picture, const QStr
     update_preview();
     preview->set_picture(picture.copy, picture.full);
     ui->tabs_side->setCurrentWidget(ui->tab_preview);
+    shownPath = path;
+    if (static_cast<double>(picture.full.width) * picture.full.height <= kEagerFullPixels)
+        load_full_pixels_once();
+}
+
+void MyMainWindow::load_full_pixels_once()
+{
+    const quint64 load = previewLoads;
+    if (fullPixelsLoad == load)
+        return;
+    fullPixelsLoad = load;
     // The picture's own pixels, for close zooms, follow in the background.
-    run_off_thread<QImage>(this, [path] { return load_full_pixels(path); }, [this, load](const QImage &full) {
+    run_off_thread<QImage>(this, [path = shownPath] { return load_full_pixels(path); }, [this, load](const QImage &full) {
         if (load == previewLoads)
             preview->set_full_pixels(full);
     });

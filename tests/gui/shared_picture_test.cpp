@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <atomic>
 
 class SharedPictureTest : public QObject {
@@ -27,6 +29,7 @@ private slots:
     void unreadablePicture_givesTheDecodersReasonEverywhere_data();
     void unreadablePicture_givesTheDecodersReasonEverywhere();
     void whileLoading_thePreviewNamesThePicture();
+    void zoomButtons_fitAndShowThePicturesOwnPixels();
 
 private:
     std::unique_ptr<QTemporaryDir> workDir;
@@ -153,6 +156,35 @@ void SharedPictureTest::whileLoading_thePreviewNamesThePicture()
     *release = true;
     QTRY_VERIFY_WITH_TIMEOUT(preview_of(window)->status_text() != loading, 30'000);
     QVERIFY(!preview_of(window)->status_text().contains("does not exist"));
+}
+
+void SharedPictureTest::zoomButtons_fitAndShowThePicturesOwnPixels()
+{
+    // Turned by its orientation tag, so its own pixels must come turned as the copy does.
+    const cv::Mat photo = vemora::testing::make_photo_like(2400, 1600);
+    vemora::testing::write_bytes("turned.jpg", vemora::testing::jpeg_with_orientation(photo, 6));
+    MyMainWindow window;
+    window.show();
+    field(window, "textEdit_select_img")->setPlainText("turned.jpg");
+    NetPreview *preview = preview_of(window);
+    QTRY_VERIFY_WITH_TIMEOUT(preview->has_picture(), 30'000);
+    // The copy is all a fitted view needs; the own pixels come for close zooms.
+    QTRY_VERIFY_WITH_TIMEOUT(preview->has_full_pixels(), 30'000);
+    auto *actual = window.findChild<QPushButton *>("btn_zoom_actual");
+    auto *fit = window.findChild<QPushButton *>("btn_zoom_fit");
+    QVERIFY(actual && fit);
+    QCOMPARE(actual->text(), QString("1:1"));
+    QCOMPARE(fit->text(), QString("Fit"));
+    QVERIFY(preview->fits());
+    const QTransform fitted = preview->view_transform();
+    // The full picture's size, turned: 1600 wide, 2400 high.
+    const QRectF whole = fitted.mapRect(QRectF(0, 0, 1600, 2400));
+    QVERIFY2(std::abs(whole.width() / whole.height() - 1600.0 / 2400) < 0.02, qPrintable(QString::number(whole.width() / whole.height())));
+    QTest::mouseClick(actual, Qt::LeftButton);
+    QCOMPARE(preview->zoom(), 1.0);
+    QTest::mouseClick(fit, Qt::LeftButton);
+    QVERIFY(preview->fits());
+    QCOMPARE(preview->view_transform(), fitted);
 }
 
 QTEST_MAIN(SharedPictureTest)

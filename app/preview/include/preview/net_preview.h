@@ -56,6 +56,8 @@ public:
 signals:
     // A press or drag on the picture, in full-picture pixels.
     void centre_chosen(vemora::Point centre);
+    // The view is close enough for the picture's own pixels, which are not there.
+    void full_pixels_wanted();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -75,7 +77,9 @@ private:
     QRect view_area() const;
     // Takes the fitted view as the user's, so that zooms and pans go on from it.
     void leave_fit();
-    void paint_picture(QPainter &painter, const QTransform &transform) const;
+    // Whether, at this zoom, the full picture's own pixels are drawn rather than the copy.
+    bool wants_own_pixels(double shownScale) const;
+    void paint_picture(QPainter &painter, const QTransform &transform);
     void paint_zoom_note(QPainter &painter, double shownScale) const;
     // Full-picture pixels to widget pixels: drawing uses it, and its inverse maps presses.
     QTransform picture_transform() const;

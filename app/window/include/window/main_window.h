@@ -129,7 +129,9 @@ private:
     void set_up_preview();
     // Loads the picture for the preview off the window's thread.
     void load_preview(const QString &path);
-    void show_preview_picture(const ScreenPicture &picture, const QString &path, quint64 load);
+    void show_preview_picture(const ScreenPicture &picture, const QString &path);
+    // Starts reading the shown picture's own pixels, once per picture shown.
+    void load_full_pixels_once();
     void update_preview();
 
     void begin_run(const vemora::ConversionRequest &request);
@@ -165,4 +167,6 @@ public:
 
 private:
     PictureStore *pictures = nullptr;
+    QString shownPath;          // the picture the preview shows
+    quint64 fullPixelsLoad = 0; // the load whose own pixels are read or being read
 };
