@@ -112,7 +112,21 @@ void NetPreview::zoom_about(const QPointF &position, double factor)
     const double farthest = std::min(fitted, 1.0) / 2;
     scale_ = std::clamp(scale_ * factor, std::max(farthest, 1e-6), kMaxZoom);
     offset_ = position - onPicture * scale_;
+    keep_in_view();
     update();
+}
+
+void NetPreview::keep_in_view()
+{
+    // Enough of the picture stays in view to grab it again.
+    constexpr double kKept = 40.0;
+    const QRectF area(view_area());
+    auto axis = [kKept](double offset, double side, double low, double high) {
+        const double least = low + std::min(kKept, side) - side, most = high - std::min(kKept, side);
+        return std::clamp(offset, std::min(least, most), std::max(least, most));
+    };
+    offset_.setX(axis(offset_.x(), full_.width * scale_, area.left(), area.right()));
+    offset_.setY(axis(offset_.y(), full_.height * scale_, area.top(), area.bottom()));
 }
 
 void NetPreview::set_parameters(const vemora::NetParameters &params, vemora::ColourMode mode)
@@ -313,6 +327,7 @@ void NetPreview::mouseMoveEvent(QMouseEvent *event)
     if (panning_) {
         offset_ += event->localPos() - lastPan_;
         lastPan_ = event->localPos();
+        keep_in_view();
         update();
         return;
     }

@@ -25,6 +25,8 @@ private slots:
     void leftPress_choosesThePixelUnderItAtAnyZoomAndPan_data();
     void leftPress_choosesThePixelUnderItAtAnyZoomAndPan();
     void fitAndActual_setTheView();
+    void farPan_leavesPartOfThePictureInView_data();
+    void farPan_leavesPartOfThePictureInView();
     void closeUp_showsTheFullPicturesOwnPixels();
 };
 
@@ -162,6 +164,29 @@ void PreviewZoomTest::fitAndActual_setTheView()
     preview.zoom_to_fit();
     QVERIFY(preview.fits());
     QCOMPARE(preview.view_transform(), fitted);
+}
+
+void PreviewZoomTest::farPan_leavesPartOfThePictureInView_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("pan");
+    QTest::newRow("1:1, far right") << 1.0 << QPointF(20000, 0);
+    QTest::newRow("1:1, far up and left") << 1.0 << QPointF(-9000, -9000);
+    QTest::newRow("zoomed out, far down") << 0.07 << QPointF(0, 5000);
+}
+
+void PreviewZoomTest::farPan_leavesPartOfThePictureInView()
+{
+    QFETCH(double, zoom);
+    QFETCH(QPointF, pan);
+    NetPreview preview;
+    show_picture(preview);
+    preview.zoom_about(QPointF(200, 150), zoom / preview.zoom());
+    drag(preview, Qt::RightButton, QPointF(200, 150), QPointF(200, 150) + pan);
+    const QRectF shown = preview.view_transform().mapRect(QRectF(0, 0, kFull.width, kFull.height));
+    const QRectF inView = shown.intersected(QRectF(preview.rect()));
+    QVERIFY2(inView.width() >= 20 && inView.height() >= 20,
+             qPrintable(QString("%1 x %2 in view").arg(inView.width()).arg(inView.height())));
 }
 
 void PreviewZoomTest::closeUp_showsTheFullPicturesOwnPixels()

@@ -77,6 +77,8 @@ private:
     QRect view_area() const;
     // Takes the fitted view as the user's, so that zooms and pans go on from it.
     void leave_fit();
+    // Pans back as little as needed for part of the picture to stay in view.
+    void keep_in_view();
     // Whether, at this zoom, the full picture's own pixels are drawn rather than the copy.
     bool wants_own_pixels(double shownScale) const;
     void paint_picture(QPainter &painter, const QTransform &transform);
