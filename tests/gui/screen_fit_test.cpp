@@ -5,6 +5,7 @@
 // with its frame, it opens at exactly that; elsewhere it lies wholly on the
 // screen, title bar included, with the run's controls in view. Either way
 // it can be made larger.
+#include "preview/net_preview.h"
 #include "window/window_entry.h"
 #include "picker/otherClass.h"
 #include "picker/window_placement.h"
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QWindow>
 
 #include <cmath>
@@ -29,6 +31,7 @@ private slots:
     void runControls_stayInViewWithoutScrolling_data();
     void runControls_stayInViewWithoutScrolling();
     void settings_scrollIntoView();
+    void window_maximisesAndThePreviewTakesTheRoom();
     void picker_liesOnTheScreenWithAnExactMapping();
 };
 
@@ -131,6 +134,28 @@ void ScreenFitTest::settings_scrollIntoView()
         auto *setting = shown.mainWindow->findChild<QWidget *>(name);
         QTRY_COMPARE(setting->visibleRegion(), QRegion(setting->rect()));
     }
+}
+
+void ScreenFitTest::window_maximisesAndThePreviewTakesTheRoom()
+{
+    ShownContainer shown;
+    QWidget &window = shown.container;
+    QVERIFY(wait_for_frame(window));
+    QTRY_VERIFY(available_area().contains(window.frameGeometry()));
+    shown.mainWindow->findChild<QTabWidget *>("tabs_side")->setCurrentIndex(1);
+    auto *preview = shown.mainWindow->findChild<NetPreview *>("preview");
+    QTRY_VERIFY(preview->isVisible());
+    const QSize before = window.size();
+    const QSize previewBefore = preview->size();
+
+    window.showMaximized();
+    const QMargins frame = window.windowHandle()->frameMargins();
+    const QSize room = available_area().size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    // The whole free area, not the opening size.
+    QTRY_VERIFY2(window.width() >= room.width() - 2 && window.height() >= room.height() - 2,
+                 qPrintable(QString("%1 x %2 in %3 x %4").arg(window.width()).arg(window.height())
+                                .arg(room.width()).arg(room.height())));
+    QTRY_COMPARE(preview->size(), previewBefore + (window.size() - before));
 }
 
 void ScreenFitTest::picker_liesOnTheScreenWithAnExactMapping()
