@@ -5,12 +5,15 @@
 #include "picture_jpeg_check.h"
 #include "png_chunks.h"
 
+#include "util/fan_out.h"
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -183,50 +186,79 @@ ScreenCopy shrunk_for_screen(cv::Mat image, cv::Size full, double scale)
     return {image, full};
 }
 
-Result<ScreenCopy> screen_copy_of_file(const std::string &path, cv::Size box, double min_pixels)
+Result<ScreenCopy> whole_copy(const std::string &path, cv::Size box, double min_pixels)
 {
-    if (std::optional<Problem> problem = file_problem(path))
-        return *std::move(problem);
-    JpegHeader header;
-    {
-        const FileHandle file(std::fopen(path.c_str(), "rb"));
-        struct stat info {};
-        if (!file || ::fstat(::fileno(file.get()), &info) != 0)
-            return Problem{ProblemCode::CannotOpen, {path}};
-        if (info.st_size == 0)
-            return Problem{ProblemCode::FileEmpty, {path}};
-        if (std::optional<Problem> problem = jpeg_problem(file.get(), path))
-            return *std::move(problem);
-        if (std::optional<Problem> problem = png_problem(file.get(), path))
-            return *std::move(problem);
-        std::rewind(file.get());
-        if (starts_like_jpeg(file.get()))
-            header = read_jpeg_header(file.get());
-    }
-    if (header.width > 0 && header.height > 0) {
-        const double w = static_cast<double>(header.width), h = static_cast<double>(header.height);
-        const double scale = screen_scale(w, h, box, min_pixels);
-        const int reduction = jpeg_reduction(header.width, header.height, scale);
-        if (reduction > 1) {
-            const int flag = reduced_flag(reduction);
-            DecodedPicture reduced = decode_with(path, [&path, flag] { return cv::imread(path, flag); });
-            if (!reduced)
-                return reduced.problem();
-            const cv::Mat &image = reduced.value();
-            const std::int64_t rw = reduced_side(header.width, reduction), rh = reduced_side(header.height, reduction);
-            // The orientation tag, applied by the decoder, may have turned the picture.
-            if (image.cols == rw && image.rows == rh)
-                return shrunk_for_screen(image, cv::Size(static_cast<int>(header.width), static_cast<int>(header.height)), scale);
-            if (image.cols == rh && image.rows == rw)
-                return shrunk_for_screen(image, cv::Size(static_cast<int>(header.height), static_cast<int>(header.width)), scale);
-            // Sides the header does not explain: the whole decode settles the size.
-        }
-    }
     DecodedPicture whole = decode_with(path, [&path] { return cv::imread(path, cv::IMREAD_COLOR); });
     if (!whole)
         return whole.problem();
     const cv::Mat &image = whole.value();
     return shrunk_for_screen(image, image.size(), screen_scale(image.cols, image.rows, box, min_pixels));
+}
+
+// A JPEG's copy at a reduced scale, with its full size, or nothing when the
+// reduced sides do not tell that size (the whole decode then settles it).
+std::optional<Result<ScreenCopy>> reduced_jpeg_copy(const std::string &path, std::FILE *file, const JpegHeader &header,
+                                                    cv::Size box, double min_pixels)
+{
+    const double scale = screen_scale(static_cast<double>(header.width), static_cast<double>(header.height), box, min_pixels);
+    const int reduction = jpeg_reduction(header.width, header.height, scale);
+    if (reduction == 1)
+        return std::nullopt;
+    // Both read the whole file: the end marker is looked for while the picture decodes.
+    const int flag = reduced_flag(reduction);
+    std::optional<DecodedPicture> reduced;
+    JpegEnding ending = JpegEnding::Malformed;
+    std::atomic<int> next{0};
+    fan_out(2, [&](unsigned) {
+        for (int piece = next++; piece < 2; piece = next++) {
+            if (piece == 0)
+                reduced = decode_with(path, [&path, flag] { return cv::imread(path, flag); });
+            else
+                ending = find_jpeg_end(file, header);
+        }
+    });
+    if (ending == JpegEnding::CutOff)
+        return Result<ScreenCopy>(Problem{ProblemCode::JpegCutOff, {path}});
+    if (ending == JpegEnding::Malformed)
+        return Result<ScreenCopy>(unreadable(path));
+    if (!*reduced)
+        return Result<ScreenCopy>(reduced->problem());
+    const cv::Mat &image = reduced->value();
+    const std::int64_t rw = reduced_side(header.width, reduction), rh = reduced_side(header.height, reduction);
+    const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
+    // The orientation tag, applied by the decoder, may have turned the picture.
+    if (image.cols == rw && image.rows == rh)
+        return Result<ScreenCopy>(shrunk_for_screen(image, cv::Size(w, h), scale));
+    if (image.cols == rh && image.rows == rw)
+        return Result<ScreenCopy>(shrunk_for_screen(image, cv::Size(h, w), scale));
+    return std::nullopt;
+}
+
+Result<ScreenCopy> screen_copy_of_file(const std::string &path, cv::Size box, double min_pixels)
+{
+    if (std::optional<Problem> problem = file_problem(path))
+        return *std::move(problem);
+    const FileHandle file(std::fopen(path.c_str(), "rb"));
+    struct stat info {};
+    if (!file || ::fstat(::fileno(file.get()), &info) != 0)
+        return Problem{ProblemCode::CannotOpen, {path}};
+    if (info.st_size == 0)
+        return Problem{ProblemCode::FileEmpty, {path}};
+    if (starts_like_jpeg(file.get())) {
+        const JpegHeader header = read_jpeg_header(file.get());
+        if (header.pixels() > pixel_ceiling())
+            return too_many_pixels(path);
+        if (header.ending == JpegEnding::Whole && header.width > 0 && header.height > 0) {
+            if (std::optional<Result<ScreenCopy>> copy = reduced_jpeg_copy(path, file.get(), header, box, min_pixels))
+                return *std::move(copy);
+        }
+        std::rewind(file.get());
+    }
+    if (std::optional<Problem> problem = jpeg_problem(file.get(), path))
+        return *std::move(problem);
+    if (std::optional<Problem> problem = png_problem(file.get(), path))
+        return *std::move(problem);
+    return whole_copy(path, box, min_pixels);
 }
 
 // The one place decoding failures of any kind become messages.
