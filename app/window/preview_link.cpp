@@ -44,6 +44,8 @@ void MyMainWindow::set_up_preview()
     // beside it: a copy that covers that is sharp however large the window.
     pictures->set_room([this] {
         const QWidget &top = *QWidget::window();
+        if (!top.isVisible()) // not laid out yet
+            return PictureStore::screen_box();
         const QSize beside = (top.size() - ui->tabs_side->size()).expandedTo(QSize(0, 0));
         return (PictureStore::screen_box() - beside * top.devicePixelRatioF()).expandedTo(QSize(64, 64));
     });
