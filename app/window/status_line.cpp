@@ -29,9 +29,13 @@ protected:
         const QRect area = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
                                                           -label->margin());
         const QString shown = label->fontMetrics().elidedText(line, Qt::ElideRight, area.width());
-        const QString tip = shown == line ? QString() : text;
+        const bool whole = shown == text;
+        const QString tip = whole ? QString() : text;
         if (label->toolTip() != tip)
             label->setToolTip(tip);
+        // A text that fits is the label's to paint, selection and all.
+        if (whole)
+            return false;
         QPainter painter(label);
         label->style()->drawItemText(&painter, area, static_cast<int>(QStyle::visualAlignment(label->layoutDirection(), label->alignment())),
                                      label->palette(), label->isEnabled(), shown, label->foregroundRole());
