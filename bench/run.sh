@@ -4,6 +4,11 @@
 # workload, alternating in one run, and a table of medians.
 #
 #   bench/run.sh [RUNS]      RUNS per program and workload, default 5
+#   bench/run.sh window [RUNS]
+#                            the window instead (bench/window_bench.cpp): preview,
+#                            Auto, picker and redraw on a photo-like 12000 x 9000
+#                            JPEG drawn into a temporary folder, as ratios to
+#                            decoding it whole; RUNS default 3
 #
 # Builds a Release tree in build-bench (BENCH_BUILD=path uses another tree as
 # it is configured), draws the workload pictures once (kept in the tree's
@@ -25,6 +30,17 @@
 set -euo pipefail
 [ "${BENCH_RESTART:-}" = 1 ] || export OPENCV_IO_MAX_IMAGE_PIXELS=933120000 # kPixelCeiling
 root=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${1:-}" = window ]; then
+  build=${BENCH_BUILD:-$root/build-bench-window}
+  if [ -n "${BENCH_BUILD:-}" ]; then
+    cmake -S "$root" -B "$build" -DVEMORA_BUILD_BENCH=ON >/dev/null
+  else
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMORA_BUILD_BENCH=ON \
+      -DVEMORA_BUILD_TESTS=OFF >/dev/null
+  fi
+  cmake --build "$build" --parallel 2 --target vemora-window-bench >/dev/null
+  exec "$build/bench/vemora-window-bench" "${2:-3}"
+fi
 runs=${1:-5}
 if [ -n "${BENCH_BUILD:-}" ]; then
   build=$(cd "$BENCH_BUILD" && pwd)

@@ -5,10 +5,16 @@
 #include "picture_jpeg_check.h"
 #include "png_chunks.h"
 
+#include "util/fan_out.h"
+
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -134,6 +140,127 @@ DecodedPicture decode_in_memory(const std::vector<unsigned char> &bytes, const s
     return decode_with(path, [&bytes] { return cv::imdecode(bytes, cv::IMREAD_COLOR); });
 }
 
+// How far the copy for a screen shrinks a picture of w x h pixels: fitted
+// into the box either way round, but keeping at least min_pixels; never up.
+double screen_scale(double w, double h, cv::Size box, double min_pixels)
+{
+    const double boxLong = std::max(box.width, box.height), boxShort = std::min(box.width, box.height);
+    double scale = std::min(boxLong / std::max(w, h), boxShort / std::min(w, h));
+    if (min_pixels > 0)
+        scale = std::max(scale, std::sqrt(min_pixels / (w * h)));
+    return std::clamp(scale, 0.0, 1.0);
+}
+
+std::int64_t reduced_side(std::int64_t side, int reduction) { return (side + reduction - 1) / reduction; }
+
+// The coarsest reduction libjpeg decodes at that still gives the scale. The
+// reduced sides must also tell which way round the orientation tag turned
+// the picture, so a nearly square picture may take a finer one.
+int jpeg_reduction(std::int64_t w, std::int64_t h, double scale)
+{
+    int reduction = 8;
+    while (reduction > 1
+           && (1.0 / reduction < scale || (w != h && reduced_side(w, reduction) == reduced_side(h, reduction))))
+        reduction /= 2;
+    return reduction;
+}
+
+int reduced_flag(int reduction)
+{
+    switch (reduction) {
+    case 2: return cv::IMREAD_REDUCED_COLOR_2;
+    case 4: return cv::IMREAD_REDUCED_COLOR_4;
+    default: return cv::IMREAD_REDUCED_COLOR_8;
+    }
+}
+
+ScreenCopy shrunk_for_screen(cv::Mat image, cv::Size full, double scale)
+{
+    const cv::Size size(std::max(1, static_cast<int>(std::lround(full.width * scale))),
+                        std::max(1, static_cast<int>(std::lround(full.height * scale))));
+    if (image.cols > size.width || image.rows > size.height) {
+        cv::Mat scaled;
+        cv::resize(image, scaled, size, 0, 0, cv::INTER_AREA);
+        image = scaled;
+    }
+    return {image, full};
+}
+
+Result<ScreenCopy> whole_copy(const std::string &path, cv::Size box, double min_pixels)
+{
+    DecodedPicture whole = decode_with(path, [&path] { return cv::imread(path, cv::IMREAD_COLOR); });
+    if (!whole)
+        return whole.problem();
+    const cv::Mat &image = whole.value();
+    return shrunk_for_screen(image, image.size(), screen_scale(image.cols, image.rows, box, min_pixels));
+}
+
+// A JPEG's copy at a reduced scale, with its full size, or nothing when the
+// reduced sides do not tell that size (the whole decode then settles it).
+std::optional<Result<ScreenCopy>> reduced_jpeg_copy(const std::string &path, std::FILE *file, const JpegHeader &header,
+                                                    cv::Size box, double min_pixels)
+{
+    const double scale = screen_scale(static_cast<double>(header.width), static_cast<double>(header.height), box, min_pixels);
+    const int reduction = jpeg_reduction(header.width, header.height, scale);
+    if (reduction == 1)
+        return std::nullopt;
+    // Both read the whole file: the end marker is looked for while the picture decodes.
+    const int flag = reduced_flag(reduction);
+    std::optional<DecodedPicture> reduced;
+    JpegEnding ending = JpegEnding::Malformed;
+    std::atomic<int> next{0};
+    fan_out(2, [&](unsigned) {
+        for (int piece = next++; piece < 2; piece = next++) {
+            if (piece == 0)
+                reduced = decode_with(path, [&path, flag] { return cv::imread(path, flag); });
+            else
+                ending = find_jpeg_end(file, header);
+        }
+    });
+    if (ending == JpegEnding::CutOff)
+        return Result<ScreenCopy>(Problem{ProblemCode::JpegCutOff, {path}});
+    if (ending == JpegEnding::Malformed)
+        return Result<ScreenCopy>(unreadable(path));
+    if (!*reduced)
+        return Result<ScreenCopy>(reduced->problem());
+    const cv::Mat &image = reduced->value();
+    const std::int64_t rw = reduced_side(header.width, reduction), rh = reduced_side(header.height, reduction);
+    const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
+    // The orientation tag, applied by the decoder, may have turned the picture.
+    if (image.cols == rw && image.rows == rh)
+        return Result<ScreenCopy>(shrunk_for_screen(image, cv::Size(w, h), scale));
+    if (image.cols == rh && image.rows == rw)
+        return Result<ScreenCopy>(shrunk_for_screen(image, cv::Size(h, w), scale));
+    return std::nullopt;
+}
+
+Result<ScreenCopy> screen_copy_of_file(const std::string &path, cv::Size box, double min_pixels)
+{
+    if (std::optional<Problem> problem = file_problem(path))
+        return *std::move(problem);
+    const FileHandle file(std::fopen(path.c_str(), "rb"));
+    struct stat info {};
+    if (!file || ::fstat(::fileno(file.get()), &info) != 0)
+        return Problem{ProblemCode::CannotOpen, {path}};
+    if (info.st_size == 0)
+        return Problem{ProblemCode::FileEmpty, {path}};
+    if (starts_like_jpeg(file.get())) {
+        const JpegHeader header = read_jpeg_header(file.get());
+        if (header.pixels() > pixel_ceiling())
+            return too_many_pixels(path);
+        if (header.ending == JpegEnding::Whole && header.width > 0 && header.height > 0) {
+            if (std::optional<Result<ScreenCopy>> copy = reduced_jpeg_copy(path, file.get(), header, box, min_pixels))
+                return *std::move(copy);
+        }
+        std::rewind(file.get());
+    }
+    if (std::optional<Problem> problem = jpeg_problem(file.get(), path))
+        return *std::move(problem);
+    if (std::optional<Problem> problem = png_problem(file.get(), path))
+        return *std::move(problem);
+    return whole_copy(path, box, min_pixels);
+}
+
 // The one place decoding failures of any kind become messages.
 template <typename Decode>
 DecodedPicture without_throwing(const std::string &path, Decode decode) noexcept
@@ -157,6 +284,17 @@ DecodedPicture decode_picture(const std::string &path) noexcept
 DecodedPicture decode_picture_bytes(const std::vector<unsigned char> &bytes, const std::string &path) noexcept
 {
     return without_throwing(path, [&] { return decode_in_memory(bytes, path); });
+}
+
+Result<ScreenCopy> decode_screen_copy(const std::string &path, cv::Size box, double min_pixels) noexcept
+{
+    try {
+        return screen_copy_of_file(path, box, min_pixels);
+    } catch (const std::bad_alloc &) {
+        return Problem{ProblemCode::NoMemoryToRead, {path}};
+    } catch (...) {
+        return unreadable(path);
+    }
 }
 
 std::string file_stem(const std::string &path)

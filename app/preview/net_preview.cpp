@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,13 @@
 namespace {
 
 constexpr int kCaptionPadding = 6;
+// The closest zoom: a picture pixel as a 32-pixel square.
+constexpr double kMaxZoom = 32.0;
+// One wheel notch (120 eighths of a degree) zooms by 2^(1/4).
+constexpr double kWheelStepsPerDoubling = 480.0;
+// Below this zoom the copy, a little soft, is drawn rather than many times
+// the view's pixels of the full picture on every paint.
+constexpr double kOwnPixelsFromZoom = 0.5;
 
 } // namespace
 
@@ -36,8 +44,12 @@ void NetPreview::set_picture(const QImage &scaled, vemora::ImageSize full)
     }
     picture_ = scaled.convertToFormat(QImage::Format_RGB888);
     picturePixmap_ = QPixmap::fromImage(picture_);
+    // A new copy may be of another picture of the same size.
+    fullPixels_ = {};
     full_ = full;
+    fit_ = true;
     clearReason_.clear();
+    loading_ = false;
     rebuild_net();
     refresh();
 }
@@ -47,10 +59,80 @@ void NetPreview::clear_picture(const QString &reason)
     picture_ = {};
     picturePixmap_ = {};
     mosaicPixmap_ = {};
+    fullPixels_ = {};
     full_ = {};
+    fit_ = true;
     clearReason_ = reason;
+    loading_ = false;
     sketch_ = {};
     refresh();
+}
+
+void NetPreview::show_loading(const QString &fileName)
+{
+    clear_picture(tr("Loading %1 …").arg(fileName));
+    loading_ = true;
+    refresh();
+}
+
+void NetPreview::set_full_pixels(const QImage &full)
+{
+    if (!has_picture() || full.width() != full_.width || full.height() != full_.height)
+        return;
+    fullPixels_ = full;
+    update();
+}
+
+double NetPreview::zoom() const { return picture_transform().m11(); }
+
+void NetPreview::leave_fit()
+{
+    if (!fit_)
+        return;
+    const QTransform fitted = picture_transform();
+    scale_ = fitted.m11();
+    offset_ = QPointF(fitted.dx(), fitted.dy());
+    fit_ = false;
+}
+
+void NetPreview::zoom_to_fit()
+{
+    fit_ = true;
+    update();
+}
+
+void NetPreview::zoom_to_actual()
+{
+    zoom_about(QRectF(view_area()).center(), 1.0 / std::max(zoom(), 1e-9));
+}
+
+void NetPreview::zoom_about(const QPointF &position, double factor)
+{
+    if (!has_picture() || !(factor > 0))
+        return;
+    leave_fit();
+    const QPointF onPicture = (position - offset_) / scale_;
+    // No further out than half the fitted view, or than 1:1 for a small picture.
+    const double fitted = std::min(static_cast<double>(view_area().width()) / full_.width,
+                                   static_cast<double>(view_area().height()) / full_.height);
+    const double farthest = std::min(fitted, 1.0) / 2;
+    scale_ = std::clamp(scale_ * factor, std::max(farthest, 1e-6), kMaxZoom);
+    offset_ = position - onPicture * scale_;
+    keep_in_view();
+    update();
+}
+
+void NetPreview::keep_in_view()
+{
+    // Enough of the picture stays in view to grab it again.
+    constexpr double kKept = 40.0;
+    const QRectF area(view_area());
+    auto axis = [kKept](double offset, double side, double low, double high) {
+        const double least = low + std::min(kKept, side) - side, most = high - std::min(kKept, side);
+        return std::clamp(offset, std::min(least, most), std::max(least, most));
+    };
+    offset_.setX(axis(offset_.x(), full_.width * scale_, area.left(), area.right()));
+    offset_.setY(axis(offset_.y(), full_.height * scale_, area.top(), area.bottom()));
 }
 
 void NetPreview::set_parameters(const vemora::NetParameters &params, vemora::ColourMode mode)
@@ -95,6 +177,10 @@ void NetPreview::set_german(bool german)
 
 QString NetPreview::status_text() const
 {
+    // While the picture loads, that is all there is to say: the form's
+    // verdict follows once it is read or refused.
+    if (loading_)
+        return clearReason_;
     if (!refusal_.isEmpty())
         return QCoreApplication::translate(refusalContext_.constData(), refusal_.constData());
     if (!has_picture())
@@ -140,9 +226,11 @@ QString NetPreview::blocking_message() const
 
 int NetPreview::caption_height() const { return fontMetrics().height() + 2 * kCaptionPadding; }
 
+QRect NetPreview::view_area() const { return rect().adjusted(0, 0, 0, -caption_height()); }
+
 QRect NetPreview::picture_rect() const
 {
-    const QRect area = rect().adjusted(0, 0, 0, -caption_height());
+    const QRect area = view_area();
     if (!has_picture() || area.isEmpty())
         return {};
     const double scale = std::min(static_cast<double>(area.width()) / full_.width,
@@ -156,6 +244,8 @@ QRect NetPreview::picture_rect() const
 
 QTransform NetPreview::picture_transform() const
 {
+    if (!fit_)
+        return QTransform(scale_, 0, 0, scale_, offset_.x(), offset_.y());
     const QRect shown = picture_rect();
     if (shown.isEmpty())
         return {};
@@ -167,25 +257,80 @@ void NetPreview::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window).darker(115));
-    const QRect shown = picture_rect();
-    if (!shown.isEmpty()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(shown, mosaicPixmap_.isNull() ? picturePixmap_ : mosaicPixmap_);
+    const QTransform transform = picture_transform();
+    if (has_picture() && !view_area().isEmpty()) {
+        painter.save();
+        painter.setClipRect(view_area());
+        paint_picture(painter, transform);
         if (net_accepted()) {
-            painter.setTransform(picture_transform());
-            vemora::preview::draw_net(painter, sketch_, full_, static_cast<double>(shown.width()) / full_.width);
+            painter.setTransform(transform);
+            vemora::preview::draw_net(painter, sketch_, full_, transform.m11());
             painter.resetTransform();
         }
+        painter.restore();
+        paint_zoom_note(painter, transform.m11());
     }
     const QString message = blocking_message();
     if (!message.isEmpty()) {
-        paint_message(painter, rect().adjusted(0, 0, 0, -caption_height()), message);
+        paint_message(painter, view_area(), message);
         return;
     }
     const QRect caption = rect().adjusted(kCaptionPadding, height() - caption_height(), -kCaptionPadding, 0);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(caption, Qt::AlignVCenter | Qt::AlignLeft,
                      fontMetrics().elidedText(status_text(), Qt::ElideRight, caption.width()));
+}
+
+// Only the part in view is drawn: from the full picture's own pixels from
+// close zooms on, where the copy would be enlarged, once they are there;
+// else from the copy (or the mosaic made from it).
+bool NetPreview::wants_own_pixels(double shownScale) const
+{
+    const double copyScale = static_cast<double>(picture_.width()) / full_.width;
+    return mosaicPixmap_.isNull() && shownScale > copyScale && shownScale >= kOwnPixelsFromZoom;
+}
+
+void NetPreview::paint_picture(QPainter &painter, const QTransform &transform)
+{
+    bool invertible = false;
+    const QTransform toPicture = transform.inverted(&invertible);
+    if (!invertible)
+        return;
+    const QRectF whole(0, 0, full_.width, full_.height);
+    const QRectF visible = toPicture.mapRect(QRectF(view_area())).intersected(whole);
+    if (visible.isEmpty())
+        return;
+    if (wants_own_pixels(transform.m11()) && fullPixels_.isNull())
+        emit full_pixels_wanted();
+    if (wants_own_pixels(transform.m11()) && !fullPixels_.isNull()) {
+        const QRect source = visible.toAlignedRect().intersected(QRect(0, 0, full_.width, full_.height));
+        // Enlarged, each picture pixel shows as the square it is.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, transform.m11() < 1.0);
+        painter.drawImage(transform.mapRect(QRectF(source)), fullPixels_.copy(source));
+        return;
+    }
+    const QPixmap &shown = mosaicPixmap_.isNull() ? picturePixmap_ : mosaicPixmap_;
+    const double sx = static_cast<double>(shown.width()) / full_.width;
+    const double sy = static_cast<double>(shown.height()) / full_.height;
+    const QRectF source(visible.x() * sx, visible.y() * sy, visible.width() * sx, visible.height() * sy);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(transform.mapRect(visible), shown, source);
+}
+
+// Away from the fitted view, the zoom in the top left corner; where the copy
+// would be enlarged and the full picture is still being read, a note says so.
+void NetPreview::paint_zoom_note(QPainter &painter, double shownScale) const
+{
+    if (fit_)
+        return;
+    QString note = QString::number(std::lround(shownScale * 100)) + QStringLiteral(" %");
+    if (fullPixels_.isNull() && wants_own_pixels(shownScale))
+        note += QStringLiteral(" · ") + tr("reading the full picture …");
+    const QRect box = fontMetrics().boundingRect(note).adjusted(-6, -3, 6, 3);
+    const QRect placed(view_area().topLeft() + QPoint(6, 6), box.size());
+    painter.fillRect(placed, QColor(0, 0, 0, 150));
+    painter.setPen(Qt::white);
+    painter.drawText(placed, Qt::AlignCenter, note);
 }
 
 void NetPreview::paint_message(QPainter &painter, const QRect &area, const QString &text) const
@@ -197,12 +342,51 @@ void NetPreview::paint_message(QPainter &painter, const QRect &area, const QStri
     painter.drawText(box.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, text);
 }
 
-void NetPreview::mousePressEvent(QMouseEvent *event) { choose_centre_at(event->localPos()); }
+void NetPreview::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+        if (has_picture()) {
+            leave_fit();
+            panning_ = true;
+            lastPan_ = event->localPos();
+            setCursor(Qt::ClosedHandCursor);
+        }
+        return;
+    }
+    if (event->button() == Qt::LeftButton)
+        choose_centre_at(event->localPos());
+}
 
 void NetPreview::mouseMoveEvent(QMouseEvent *event)
 {
-    if (event->buttons() != Qt::NoButton)
+    if (panning_) {
+        offset_ += event->localPos() - lastPan_;
+        lastPan_ = event->localPos();
+        keep_in_view();
+        update();
+        return;
+    }
+    if (event->buttons() & Qt::LeftButton)
         choose_centre_at(event->localPos());
+}
+
+void NetPreview::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (panning_ && !(event->buttons() & (Qt::RightButton | Qt::MiddleButton))) {
+        panning_ = false;
+        setCursor(Qt::CrossCursor);
+    }
+}
+
+void NetPreview::wheelEvent(QWheelEvent *event)
+{
+    const int steps = event->angleDelta().y();
+    if (steps == 0 || !has_picture()) {
+        event->ignore();
+        return;
+    }
+    zoom_about(event->position(), std::pow(2.0, steps / kWheelStepsPerDoubling));
+    event->accept();
 }
 
 void NetPreview::choose_centre_at(const QPointF &widgetPosition)

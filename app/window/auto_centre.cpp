@@ -4,7 +4,7 @@
 #include "window/main_window.h"
 #include "ui_dashboard.h"
 
-#include "input/picture_input.h"
+#include "preview/picture_store.h"
 #include "subject/centre_suggestion.h"
 #include "subject/reason_text.h"
 #include "util/problem_translated.h"
@@ -13,21 +13,22 @@
 
 #include "run/off_thread.h"
 
+#include <opencv2/imgproc.hpp>
+
 namespace {
 
-struct FoundCentre {
-    vemora::CentreSuggestion suggestion;
-    QString error; // the picture could not be read
-};
-
-// Decodes the picture as a conversion does, so the centre is the one the
-// batch program finds for it.
-FoundCentre find_centre(const std::string &path, int detail)
+// The search works on a copy of about kSuggestionPixels whatever it is
+// given, and answers in pixels of the size it is told is the full one; the
+// screen copy holds at least that many pixels, so Auto need not decode the
+// picture again.
+vemora::CentreSuggestion find_centre(const ScreenPicture &picture, int detail)
 {
-    const vemora::DecodedPicture picture = vemora::decode_picture(path);
-    if (!picture)
-        return {{}, vemora::translated_text(picture.problem())};
-    return {vemora::suggest_centre(picture.value(), detail), {}};
+    const QImage &copy = picture.copy;
+    const cv::Mat rgb(copy.height(), copy.width(), CV_8UC3, const_cast<uchar *>(copy.constBits()),
+                      static_cast<std::size_t>(copy.bytesPerLine()));
+    cv::Mat bgr;
+    cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
+    return vemora::suggest_centre(vemora::scale_for_suggestion(bgr), picture.full, detail);
 }
 
 } // namespace
@@ -35,31 +36,34 @@ FoundCentre find_centre(const std::string &path, int detail)
 void MyMainWindow::auto_center()
 {
     if (imgPath.isEmpty()) {
-        showdialog("Please select image to proceed..!");
+        refuse(QT_TRANSLATE_NOOP("MainWindow", "Please select image to proceed..!"));
         return;
     }
     ui->btn_auto_center->setEnabled(false);
     set_status(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Finding));
-    const std::string path = imgPath.toStdString();
     const int detail = net_parameters_from_form().det_area_size;
-    run_off_thread<FoundCentre>(this, [path, detail] { return find_centre(path, detail); }, [this](const FoundCentre &found) {
-        ui->btn_auto_center->setEnabled(!converting);
-        if (!found.error.isEmpty()) {
-            refuse(found.error);
+    pictures->fetch(imgPath, this, [this, detail](const ScreenPicture &picture) {
+        if (!picture.error.isEmpty()) {
+            ui->btn_auto_center->setEnabled(!converting);
+            refuse(picture.error);
             return;
         }
-        const vemora::CentreSuggestion &s = found.suggestion;
-        if (!converting) // a run that started meanwhile keeps its centre
-            take_centre(s.center);
-        QByteArrayList why;
-        for (const char *word : vemora::reason_words(s))
-            why << word;
-        set_status(vemora::gui::centre_status(s.center.x, s.center.y, why));
-        if (!s.unreadable_cascade.empty()) {
-            const QString wording = QCoreApplication::translate("CentreSuggestion", vemora::unreadable_cascade_wording());
-            showdialog(QString::fromStdString(vemora::fill_wording(wording.toStdString(), {s.unreadable_cascade})));
-        } else if (!s.note.empty()) {
-            showdialog(QString::fromStdString(s.note));
-        }
+        run_off_thread<vemora::CentreSuggestion>(this, [picture, detail] { return find_centre(picture, detail); },
+                                                 [this](const vemora::CentreSuggestion &s) {
+            ui->btn_auto_center->setEnabled(!converting);
+            if (!converting) // a run that started meanwhile keeps its centre
+                take_centre(s.center);
+            QByteArrayList why;
+            for (const char *word : vemora::reason_words(s))
+                why << word;
+            set_status(vemora::gui::centre_status(s.center.x, s.center.y, why));
+            if (!s.unreadable_cascade.empty()) {
+                const QString wording =
+                    QCoreApplication::translate("CentreSuggestion", vemora::unreadable_cascade_wording());
+                showdialog(QString::fromStdString(vemora::fill_wording(wording.toStdString(), {s.unreadable_cascade})));
+            } else if (!s.note.empty()) {
+                showdialog(QString::fromStdString(s.note));
+            }
+        });
     });
 }

@@ -22,6 +22,8 @@ const std::vector<CaptionRow> &caption_rows()
         {"btn_select_center", QT_TRANSLATE_NOOP("MainWindow", "Click To select"), true},
         {"btn_auto_center", QT_TRANSLATE_NOOP("MainWindow", "Auto"), true},
         {"checkBox_preview_colours", QT_TRANSLATE_NOOP("MainWindow", "Mosaic colours (approximate)"), true},
+        {"btn_zoom_fit", QT_TRANSLATE_NOOP("MainWindow", "Fit"), true},
+        {"btn_zoom_actual", "1:1", false},
         {"label_netGen", QT_TRANSLATE_NOOP("MainWindow", "Net Generated"), true},
         {"label_colorGen", QT_TRANSLATE_NOOP("MainWindow", "Color Generated"), true},
         {"label_7", QT_TRANSLATE_NOOP("MainWindow", "Growth"), true},

@@ -46,10 +46,20 @@ void MyMainWindow::apply_captions()
         caption_widget(row.widget)->setProperty("text", caption(row));
     for (const vemora::gui::CaptionRow &row : vemora::gui::tab_rows())
         ui->tabs_side->setTabText(ui->tabs_side->indexOf(caption_widget(row.widget)), caption(row));
+    set_zoom_tooltips();
     ui->textBrowser->setText(QCoreApplication::translate("MainWindow", vemora::gui::help_text_source()));
     ui->label_status->setText(vemora::gui::status_text(status));
     // German numbers in the preview's caption; its words follow the translator.
     preview->set_german(shownTranslation == QLatin1String("vemora_de"));
+}
+
+void MyMainWindow::set_zoom_tooltips()
+{
+    // The preview's zoom buttons are made in code, not in the form.
+    findChild<QWidget *>("btn_zoom_fit")
+        ->setToolTip(QCoreApplication::translate("MainWindow", "Show the whole picture"));
+    findChild<QWidget *>("btn_zoom_actual")
+        ->setToolTip(QCoreApplication::translate("MainWindow", "One picture pixel to one screen pixel"));
 }
 
 void MyMainWindow::use_translation(const QString &name)

@@ -6,6 +6,7 @@
 #include "picture_drop.h"
 #include "picture_fit.h"
 #include "return_key.h"
+#include "status_line.h"
 #include "window/result_windows.h"
 #include "run/run_host.h"
 #include "picker/press_router.h"
@@ -83,6 +84,7 @@ MyMainWindow::MyMainWindow()
     wire_controls();
     set_up_fields();
     set_up_preview();
+    keep_status_line_steady(*ui->label_status);
 
     ui->textEdit_save_dir->setPlainText("Output");
     imgPath = ui->textEdit_select_img->toPlainText();

@@ -10,17 +10,24 @@ namespace {
 constexpr QSize kWindowSize(1100, 1080);
 // Smaller than this the form crowds; no screen the window is meant for is.
 constexpr QSize kSmallestWindow(640, 480);
+constexpr QSize kLargestWindow(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 
-void place(QWidget &window, QMargins frame)
+// first: the window is being placed before it shows; later calls come with the
+// real frame and leave a size the user chose alone where it fits.
+void place(QWidget &window, QMargins frame, bool first)
 {
+    if (window.isMaximized() || window.isFullScreen())
+        return;
     const QRect available = available_area_of(window);
+    window.setMaximumSize(kLargestWindow);
     if (fits_in(kWindowSize, frame, available)) {
-        window.setFixedSize(kWindowSize);
+        window.setMinimumSize(kSmallestWindow);
+        if (first)
+            window.resize(kWindowSize);
         return;
     }
     const QSize size = fitted_client_size(kWindowSize, frame, available);
     window.setMinimumSize(kSmallestWindow.boundedTo(size));
-    window.setMaximumSize(kWindowSize);
     window.resize(size);
     const QSize whole(size.width() + frame.left() + frame.right(), size.height() + frame.top() + frame.bottom());
     window.move(frame_position_inside(QRect(window.frameGeometry().topLeft(), whole), available));
@@ -30,6 +37,6 @@ void place(QWidget &window, QMargins frame)
 
 void fit_window_to_screen(QWidget &window)
 {
-    place(window, assumed_window_frame());
-    new FrameWatch(window, [&window](QMargins frame) { place(window, frame); });
+    place(window, assumed_window_frame(), true);
+    new FrameWatch(window, [&window](QMargins frame) { place(window, frame, false); });
 }

@@ -64,8 +64,9 @@ void end_event_loop_soon()
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (!window->isVisible())
                 continue;
-            std::printf("shown: \"%s\" %dx%d fixed=%d\n", qPrintable(window->windowTitle()), window->width(),
-                        window->height(), window->minimumSize() == window->maximumSize());
+            const QSize largest = window->maximumSize();
+            std::printf("shown: \"%s\" %dx%d resizable=%d\n", qPrintable(window->windowTitle()), window->width(),
+                        window->height(), largest.width() > window->width() && largest.height() > window->height());
         }
         std::fflush(stdout);
         switch (mode) {

@@ -252,6 +252,7 @@ void LanguagesTest::germanDictionary_isTheTranslationsView()
         {"Open folder", "Ordner öffnen"},
         {"Help", "Hilfe"},
         {"Preview", "Vorschau"},
+        {"Fit", "Einpassen"},
     };
     MyMainWindow window;
     QCOMPARE(window.dict_eng_german, expected);

@@ -26,8 +26,8 @@ private slots:
     void formHoldsEveryWidgetUnderItsNameAndKind_data();
     void formHoldsEveryWidgetUnderItsNameAndKind();
     void startUp_settingsAgreeWithCheckedRadios();
-    void container_isFixedTitledAndHasIconWithOrWithoutLogoFile_data();
-    void container_isFixedTitledAndHasIconWithOrWithoutLogoFile();
+    void container_opensAtItsSizeTitledAndHasIconWithOrWithoutLogoFile_data();
+    void container_opensAtItsSizeTitledAndHasIconWithOrWithoutLogoFile();
     void radios_storeTheCheckedChoice_data();
     void radios_storeTheCheckedChoice();
     void imageField_isThePathTheRunUses();
@@ -95,7 +95,7 @@ void MainWindowTest::startUp_settingsAgreeWithCheckedRadios()
     QVERIFY(window.findChild<QPushButton *>("btn_convert")->isEnabled());
 }
 
-void MainWindowTest::container_isFixedTitledAndHasIconWithOrWithoutLogoFile_data()
+void MainWindowTest::container_opensAtItsSizeTitledAndHasIconWithOrWithoutLogoFile_data()
 {
     QTest::addColumn<QByteArray>("logoFile"); // empty: no file beside the program
     QTest::addColumn<bool>("iconFromFile");
@@ -109,7 +109,7 @@ void MainWindowTest::container_isFixedTitledAndHasIconWithOrWithoutLogoFile_data
     QTest::newRow("logo file unreadable") << QByteArray("not a picture") << false;
 }
 
-void MainWindowTest::container_isFixedTitledAndHasIconWithOrWithoutLogoFile()
+void MainWindowTest::container_opensAtItsSizeTitledAndHasIconWithOrWithoutLogoFile()
 {
     QFETCH(QByteArray, logoFile);
     QFETCH(bool, iconFromFile);
@@ -126,7 +126,8 @@ void MainWindowTest::container_isFixedTitledAndHasIconWithOrWithoutLogoFile()
     container.show();
     QVERIFY(QTest::qWaitForWindowExposed(&container));
     QCOMPARE(container.size(), QSize(1100, 1080));
-    QCOMPARE(container.minimumSize(), container.maximumSize());
+    // Opens at that size, and the user may make it larger.
+    QVERIFY(container.maximumSize().width() > 1100 && container.maximumSize().height() > 1080);
     QCOMPARE(container.windowTitle(), QString("Vemora"));
     QCOMPARE(container.count(), 1);
     const QImage icon = container.windowIcon().pixmap(32).toImage();

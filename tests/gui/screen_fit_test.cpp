@@ -2,8 +2,10 @@
 // The window and the centre picker on the screen the test runs on: CTest
 // runs this program on virtual displays of several sizes, a window manager
 // drawing real frames. Where the screen holds the window at 1100 x 1080
-// with its frame, it is exactly that; elsewhere it lies wholly on the
-// screen, title bar included, with the run's controls in view.
+// with its frame, it opens at exactly that; elsewhere it lies wholly on the
+// screen, title bar included, with the run's controls in view. Either way
+// it can be made larger.
+#include "preview/net_preview.h"
 #include "window/window_entry.h"
 #include "picker/otherClass.h"
 #include "picker/window_placement.h"
@@ -16,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QWindow>
 
 #include <cmath>
@@ -28,6 +31,7 @@ private slots:
     void runControls_stayInViewWithoutScrolling_data();
     void runControls_stayInViewWithoutScrolling();
     void settings_scrollIntoView();
+    void window_maximisesAndThePreviewTakesTheRoom();
     void picker_liesOnTheScreenWithAnExactMapping();
 };
 
@@ -74,7 +78,6 @@ void ScreenFitTest::window_takesItsSizeOrFitsTheScreen()
     QVERIFY(wait_for_frame(window));
     if (fits_with_frame(window)) {
         QTRY_COMPARE(window.size(), kWindowSize);
-        QCOMPARE(window.minimumSize(), window.maximumSize());
     } else {
         QTRY_VERIFY2(available_area().contains(window.frameGeometry()),
                      qPrintable(QString("frame %1,%2 %3x%4")
@@ -82,12 +85,13 @@ void ScreenFitTest::window_takesItsSizeOrFitsTheScreen()
                                     .arg(window.frameGeometry().y())
                                     .arg(window.frameGeometry().width())
                                     .arg(window.frameGeometry().height())));
-        // As large as the screen allows, and the user may enlarge it up to the full size.
-        QCOMPARE(window.maximumSize(), kWindowSize);
+        // As large as the screen allows.
         QVERIFY(window.minimumSize().width() < kWindowSize.width());
         QVERIFY(window.minimumSize().height() < window.height() || window.height() == kWindowSize.height());
     }
     QVERIFY(available_area().contains(window.frameGeometry()));
+    // The user may enlarge or maximise it beyond its opening size.
+    QVERIFY(window.maximumSize().width() > kWindowSize.width() && window.maximumSize().height() > kWindowSize.height());
     QCOMPARE(window.windowTitle(), QString("Vemora"));
 }
 
@@ -130,6 +134,28 @@ void ScreenFitTest::settings_scrollIntoView()
         auto *setting = shown.mainWindow->findChild<QWidget *>(name);
         QTRY_COMPARE(setting->visibleRegion(), QRegion(setting->rect()));
     }
+}
+
+void ScreenFitTest::window_maximisesAndThePreviewTakesTheRoom()
+{
+    ShownContainer shown;
+    QWidget &window = shown.container;
+    QVERIFY(wait_for_frame(window));
+    QTRY_VERIFY(available_area().contains(window.frameGeometry()));
+    shown.mainWindow->findChild<QTabWidget *>("tabs_side")->setCurrentIndex(1);
+    auto *preview = shown.mainWindow->findChild<NetPreview *>("preview");
+    QTRY_VERIFY(preview->isVisible());
+    const QSize before = window.size();
+    const QSize previewBefore = preview->size();
+
+    window.showMaximized();
+    const QMargins frame = window.windowHandle()->frameMargins();
+    const QSize room = available_area().size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    // The whole free area, not the opening size.
+    QTRY_VERIFY2(window.width() >= room.width() - 2 && window.height() >= room.height() - 2,
+                 qPrintable(QString("%1 x %2 in %3 x %4").arg(window.width()).arg(window.height())
+                                .arg(room.width()).arg(room.height())));
+    QTRY_COMPARE(preview->size(), previewBefore + (window.size() - before));
 }
 
 void ScreenFitTest::picker_liesOnTheScreenWithAnExactMapping()

@@ -25,6 +25,21 @@ DecodedPicture decode_picture(const std::string &path) noexcept;
 // The same for a file already in memory; path only names it in messages.
 DecodedPicture decode_picture_bytes(const std::vector<unsigned char> &bytes, const std::string &path) noexcept;
 
+// A picture decoded for the screen: a copy no larger than showing it needs,
+// with the size the picture has when decode_picture decodes it whole.
+struct ScreenCopy {
+    cv::Mat image; // 8-bit BGR, the whole picture scaled down (never up) with its aspect kept
+    cv::Size full; // orientation applied, as decode_picture gives it
+};
+
+// Decodes the picture for showing it fitted into a box of that many pixels,
+// either way round, with at least min_pixels pixels where the picture has
+// them. A JPEG is decoded at the smallest reduction (1/2, 1/4, 1/8) that
+// still covers that, which costs a fraction of decoding it whole; other
+// formats are decoded whole and shrunk. Applies the orientation tag and
+// refuses exactly what decode_picture refuses, with the same problems.
+Result<ScreenCopy> decode_screen_copy(const std::string &path, cv::Size box, double min_pixels = 0) noexcept;
+
 // The output file stem of an input path: the base name without its last
 // extension ("photo.jpg" gives "photo", "photo" stays "photo", ".png" gives "").
 std::string file_stem(const std::string &path);

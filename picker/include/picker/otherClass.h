@@ -37,8 +37,8 @@ public:
     QString add_image(const QString &imgPath);
     // Shows a decoded 8-bit BGR picture as the preview and takes its size.
     void set_picture(const cv::Mat &picture);
-    // Shows a picture already scaled to kPreviewWidth x kPreviewHeight (8-bit
-    // BGR) and takes the full picture's size, as load_picker_picture gives them.
+    // Shows a scaled copy of the picture (8-bit BGR, any size; shown at the
+    // preview's size) and takes the full picture's size, to which presses map.
     void set_preview(const cv::Mat &scaled, QSize full);
     // Places the picker at the top right of its screen, frame included,
     // moving it and shrinking the preview where the screen is smaller; it

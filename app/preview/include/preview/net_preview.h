@@ -22,6 +22,26 @@ public:
     void set_picture(const QImage &scaled, vemora::ImageSize full);
     // No picture (yet); the reason, if any, is shown instead.
     void clear_picture(const QString &reason = {});
+    // No picture while the one named is being read; says so with its name.
+    void show_loading(const QString &fileName);
+    // The full picture's own pixels, shown wherever the copy would be
+    // enlarged; ignored unless it is the full size of the picture shown.
+    void set_full_pixels(const QImage &full);
+    bool has_full_pixels() const { return !fullPixels_.isNull(); }
+    // Whether a picture is shown (not a reason, nor a note that one is loading).
+    bool has_picture() const { return !picture_.isNull(); }
+
+    // The view: the whole picture fitted in (as at the start), or a zoom
+    // (widget pixels per picture pixel) and a pan of the user's.
+    void zoom_to_fit();
+    // One picture pixel to one screen pixel, about the middle of the view.
+    void zoom_to_actual();
+    // Zooms by the factor, keeping the picture point under position where it is.
+    void zoom_about(const QPointF &position, double factor);
+    bool fits() const { return fit_; }
+    double zoom() const;
+    // Full-picture pixels to widget pixels, as drawn now; its inverse maps presses.
+    QTransform view_transform() const { return picture_transform(); }
     // Shows the net these parameters give for the picture, or the reason the conversion would refuse them;
     // notes values the net uses differently from what was typed.
     void set_parameters(const vemora::NetParameters &params, vemora::ColourMode mode);
@@ -41,22 +61,34 @@ public:
 signals:
     // A press or drag on the picture, in full-picture pixels.
     void centre_chosen(vemora::Point centre);
+    // The view is close enough for the picture's own pixels, which are not there.
+    void full_pixels_wanted();
 
 protected:
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
-    bool has_picture() const { return !picture_.isNull(); }
     bool net_accepted() const { return has_picture() && params_ && refusal_.isEmpty() && sketch_.refusal.empty(); }
-    QString refusal_text() const;
     // The text shown across the picture area in place of a net, if any.
     QString blocking_message() const;
     int caption_height() const;
     // Where the picture lies in the widget, letterboxed at its true aspect ratio.
     QRect picture_rect() const;
+    // Where the picture and the net are drawn: the widget above the caption.
+    QRect view_area() const;
+    // Takes the fitted view as the user's, so that zooms and pans go on from it.
+    void leave_fit();
+    // Pans back as little as needed for part of the picture to stay in view.
+    void keep_in_view();
+    // Whether, at this zoom, the full picture's own pixels are drawn rather than the copy.
+    bool wants_own_pixels(double shownScale) const;
+    void paint_picture(QPainter &painter, const QTransform &transform);
+    void paint_zoom_note(QPainter &painter, double shownScale) const;
     // Full-picture pixels to widget pixels: drawing uses it, and its inverse maps presses.
     QTransform picture_transform() const;
     void choose_centre_at(const QPointF &widgetPosition);
@@ -68,8 +100,15 @@ private:
     QImage picture_; // the scaled copy, 8-bit RGB
     QPixmap picturePixmap_;
     QPixmap mosaicPixmap_;
+    QImage fullPixels_; // the full picture, once decoded; empty until then
+    bool fit_ = true;
+    double scale_ = 1.0;
+    QPointF offset_; // where picture pixel (0, 0) lies in the widget
+    bool panning_ = false;
+    QPointF lastPan_;
     vemora::ImageSize full_;
     QString clearReason_;
+    bool loading_ = false; // clearReason_ names the picture being loaded
     // The form's refusal, ahead of any the net's check gives: context and English message.
     QByteArray refusalContext_;
     QByteArray refusal_;

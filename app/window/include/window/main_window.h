@@ -19,7 +19,8 @@
 
 class ForwardingHost;
 class NetPreview;
-struct PreviewPicture;
+class PictureStore;
+struct ScreenPicture;
 class QButtonGroup;
 class QCloseEvent;
 class QMouseEvent;
@@ -151,9 +152,12 @@ private:
     void set_up_fields();
 
     void set_up_preview();
+    void set_zoom_tooltips();
     // Loads the picture for the preview off the window's thread.
     void load_preview(const QString &path);
-    void show_preview_picture(const QString &path, const PreviewPicture &picture);
+    void show_preview_picture(const ScreenPicture &picture, const QString &path);
+    // Starts reading the shown picture's own pixels, once per picture shown.
+    void load_full_pixels_once();
     void update_preview();
 
     // Where the result windows open, for the window as it lies now.
@@ -194,4 +198,14 @@ private:
     QString chosenPicture;  // chosen, waiting to be loaded before the fields fit it
     QString loadedPicture;  // the picture the preview shows
     vemora::ImageSize loadedSize;
+
+public:
+    // The screen copies of the chosen pictures, shared by the preview, the
+    // picker and Auto; tests count its decodes.
+    PictureStore &picture_store() const { return *pictures; }
+
+private:
+    PictureStore *pictures = nullptr;
+    QString shownPath;          // the picture the preview shows
+    quint64 fullPixelsLoad = 0; // the load whose own pixels are read or being read
 };

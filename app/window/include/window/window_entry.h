@@ -5,7 +5,7 @@ class MyMainWindow;
 class QStackedWidget;
 
 // Makes the container the program shows: the main window as its only page,
-// fixed at 1100 x 1080 where the screen holds it (fitted to smaller
+// opening at 1100 x 1080 where the screen holds it (fitted to smaller
 // screens), titled "Vemora", with the logo as its icon. Closing it cancels
 // a run under way.
 void set_up_container(QStackedWidget &container, MyMainWindow *mainWindow);
