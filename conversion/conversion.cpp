@@ -171,6 +171,43 @@ bool convert_while_decoding(const ConversionRequest &request, const OutputFiles 
     return true;
 }
 
+// Takes what a chooser chose into the parameters and the outcome.
+void take_choice(CentreChoice choice, ConversionOutcome &outcome)
+{
+    outcome.net.center = choice.center;
+    outcome.center_reason = std::move(choice.reason);
+    if (choice.detail_size) {
+        outcome.net.det_area_size = *choice.detail_size;
+        outcome.detail_reason = std::move(choice.detail_reason);
+    }
+    if (!choice.warning.empty())
+        outcome.warnings.push_back(std::move(choice.warning));
+}
+
+// The request with the centre (and the detail area) a reader chose from a
+// look at the file fixed in it, so that it converts as a request with
+// those parameters given does; the request itself when nothing was chosen.
+const ConversionRequest &with_centre_read(const ConversionRequest &request, std::optional<CentreChoice> &choice,
+                                          ConversionRequest &fixed)
+{
+    if (!request.choose_center || !request.read_center)
+        return request;
+    choice = request.read_center(request.image_path,
+                                 [&request](ImageSize size) { return net_parameters_for(request, size).det_area_size; });
+    if (!choice)
+        return request;
+    fixed = request;
+    fixed.choose_center = nullptr;
+    fixed.read_center = nullptr;
+    fixed.center_in_middle = false;
+    fixed.net.center = choice->center;
+    if (choice->detail_size) {
+        fixed.detail_from_size = false;
+        fixed.net.det_area_size = *choice->detail_size;
+    }
+    return fixed;
+}
+
 } // namespace
 
 NetParameters net_parameters_for(const ConversionRequest &request, ImageSize size)
@@ -192,32 +229,36 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
     };
     try {
         host.step_started(ConversionStep::Decoding);
-        if (convert_while_decoding(request, files, outcome, host)) {
+        // An automatic centre found from a small look at the file leaves the
+        // picture free to be decoded row by row.
+        std::optional<CentreChoice> read;
+        ConversionRequest fixed;
+        const ConversionRequest &given = with_centre_read(request, read, fixed);
+        if (convert_while_decoding(given, files, outcome, host)) {
+            if (read)
+                take_choice(*std::move(read), outcome);
             outcome.outputs = files;
             return outcome;
         }
         outcome = ConversionOutcome{};
-        const DecodedPicture picture = decode_picture(request.image_path);
+        const DecodedPicture picture = decode_picture(given.image_path);
         if (!picture) {
             outcome.problem = picture.problem();
             return outcome;
         }
         const cv::Mat &image = picture.value();
         const ImageSize size{image.rows, image.cols};
-        outcome.net = net_parameters_for(request, size);
-        if (request.choose_center) {
-            CentreChoice choice = request.choose_center(image, outcome.net.det_area_size);
-            outcome.net.center = choice.center;
-            outcome.center_reason = std::move(choice.reason);
-            if (!choice.warning.empty())
-                outcome.warnings.push_back(std::move(choice.warning));
-        }
+        outcome.net = net_parameters_for(given, size);
+        if (read)
+            take_choice(*std::move(read), outcome);
+        else if (given.choose_center)
+            take_choice(given.choose_center(image, outcome.net.det_area_size), outcome);
         outcome.problem = refusal(files, size, outcome.net);
         if (outcome.problem)
             return outcome;
         stop_if_cancelled(host);
 
-        convert_decoded(image, request, files, outcome, host);
+        convert_decoded(image, given, files, outcome, host);
         outcome.outputs = files;
     } catch (const RunCancelled &) {
         outcome.cancelled = true;

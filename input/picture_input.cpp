@@ -101,22 +101,82 @@ DecodedPicture decode_with(const std::string &path, Decode decode)
     return image;
 }
 
-DecodedPicture decode_file(const std::string &path)
+// What the file checks made before decoding found: a refusal, or for a
+// JPEG its frame header.
+struct FileLook {
+    std::optional<Problem> problem;
+    std::optional<JpegHeader> jpeg;
+};
+
+FileLook look_at_file(const std::string &path)
 {
     if (std::optional<Problem> problem = file_problem(path))
-        return *std::move(problem);
+        return {std::move(problem), std::nullopt};
     const FileHandle file(std::fopen(path.c_str(), "rb"));
     struct stat info {};
     if (!file || ::fstat(::fileno(file.get()), &info) != 0)
-        return Problem{ProblemCode::CannotOpen, {path}};
+        return {Problem{ProblemCode::CannotOpen, {path}}, std::nullopt};
     if (info.st_size == 0)
-        return Problem{ProblemCode::FileEmpty, {path}};
+        return {Problem{ProblemCode::FileEmpty, {path}}, std::nullopt};
     if (std::optional<Problem> problem = jpeg_problem(file.get(), path))
-        return *std::move(problem);
+        return {std::move(problem), std::nullopt};
     if (std::optional<Problem> problem = png_problem(file.get(), path))
+        return {std::move(problem), std::nullopt};
+    std::rewind(file.get());
+    if (!starts_like_jpeg(file.get()))
+        return {};
+    return {std::nullopt, read_jpeg_header(file.get())};
+}
+
+DecodedPicture decode_file(const std::string &path)
+{
+    if (std::optional<Problem> problem = look_at_file(path).problem)
         return *std::move(problem);
     // OpenCV reads from the file itself, only as far as decoding needs.
     return decode_with(path, [&path] { return cv::imread(path, cv::IMREAD_COLOR); });
+}
+
+struct Reduction {
+    int denominator;
+    int flag;
+};
+
+// The decoder's own reductions, smallest first.
+constexpr Reduction kReductions[] = {
+    {8, cv::IMREAD_REDUCED_COLOR_8}, {4, cv::IMREAD_REDUCED_COLOR_4}, {2, cv::IMREAD_REDUCED_COLOR_2}};
+
+int reduced_side(std::int64_t side, int denominator)
+{
+    return static_cast<int>((side + denominator - 1) / denominator); // libjpeg rounds up
+}
+
+std::optional<ReducedPicture> reduced_jpeg(const std::string &path, std::int64_t at_least)
+{
+    const FileLook look = look_at_file(path);
+    if (look.problem || !look.jpeg)
+        return std::nullopt;
+    const std::int64_t width = look.jpeg->width, height = look.jpeg->height;
+    for (const Reduction &reduction : kReductions) {
+        const std::int64_t d = reduction.denominator;
+        if (width * height < d * d * at_least)
+            continue;
+        DecodedPicture decoded = decode_with(path, [&] { return cv::imread(path, reduction.flag); });
+        if (!decoded)
+            return std::nullopt;
+        // The orientation tag turns the picture or leaves it, which the
+        // reduced sides tell, unless rounding up made them alike.
+        const cv::Size stored(reduced_side(width, reduction.denominator), reduced_side(height, reduction.denominator));
+        const cv::Size turned(stored.height, stored.width);
+        const cv::Size got = decoded.value().size();
+        if (width != height && stored == turned)
+            return std::nullopt;
+        if (got == stored)
+            return ReducedPicture{decoded.value(), cv::Size(static_cast<int>(width), static_cast<int>(height))};
+        if (got == turned)
+            return ReducedPicture{decoded.value(), cv::Size(static_cast<int>(height), static_cast<int>(width))};
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 DecodedPicture decode_in_memory(const std::vector<unsigned char> &bytes, const std::string &path)
@@ -157,6 +217,15 @@ DecodedPicture decode_picture(const std::string &path) noexcept
 DecodedPicture decode_picture_bytes(const std::vector<unsigned char> &bytes, const std::string &path) noexcept
 {
     return without_throwing(path, [&] { return decode_in_memory(bytes, path); });
+}
+
+std::optional<ReducedPicture> decode_reduced_jpeg(const std::string &path, std::int64_t at_least) noexcept
+{
+    try {
+        return reduced_jpeg(path, at_least);
+    } catch (...) {
+        return std::nullopt; // the whole decode says what went wrong
+    }
 }
 
 std::string file_stem(const std::string &path)

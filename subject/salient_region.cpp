@@ -76,9 +76,9 @@ cv::Mat smoothed_saliency(const cv::Mat &small)
     return smooth.mul(centre_weights(smooth.size()));
 }
 
-// The saliency-weighted centroid of the connected region around the peak, in
-// pixel-edge coordinates of the map.
-cv::Point2d region_centre(const cv::Mat &smooth, cv::Point peak, double level)
+// The saliency-weighted centroid of the connected region around the peak,
+// and the region's bounding box, in pixel-edge coordinates of the map.
+SalientRegion region_around(const cv::Mat &smooth, cv::Point peak, double level)
 {
     cv::Mat above = smooth >= level;
     cv::Mat labels;
@@ -87,14 +87,23 @@ cv::Point2d region_centre(const cv::Mat &smooth, cv::Point peak, double level)
     cv::Mat weights = cv::Mat::zeros(smooth.size(), smooth.type());
     smooth.copyTo(weights, region);
     const cv::Moments m = cv::moments(weights);
-    return {m.m10 / m.m00 + 0.5, m.m01 / m.m00 + 0.5};
+    return {{m.m10 / m.m00 + 0.5, m.m01 / m.m00 + 0.5}, cv::Rect2d(cv::boundingRect(region))};
+}
+
+cv::Mat grey_of(const cv::Mat &picture)
+{
+    if (picture.channels() == 1)
+        return picture;
+    cv::Mat grey;
+    cv::cvtColor(picture, grey, picture.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
+    return grey;
 }
 
 } // namespace
 
-std::optional<cv::Point2d> find_salient_centre(const cv::Mat &grey)
+std::optional<SalientRegion> find_salient_region(const cv::Mat &picture)
 {
-    const cv::Mat small = saliency_scale(grey);
+    const cv::Mat small = saliency_scale(grey_of(picture));
     double darkest = 0, brightest = 0;
     cv::minMaxLoc(small, &darkest, &brightest);
     if (brightest - darkest < kFlatSpread)
@@ -110,8 +119,10 @@ std::optional<cv::Point2d> find_salient_centre(const cv::Mat &grey)
     if (!(peak > kClearPeak * mean))   // also false for a map of NaNs
         return std::nullopt;
 
-    const cv::Point2d centre = region_centre(smooth, at, mean + kRegionLevel * (peak - mean));
-    return cv::Point2d(centre.x * grey.cols / small.cols, centre.y * grey.rows / small.rows);
+    const SalientRegion found = region_around(smooth, at, mean + kRegionLevel * (peak - mean));
+    const double x = static_cast<double>(picture.cols) / small.cols, y = static_cast<double>(picture.rows) / small.rows;
+    return SalientRegion{{found.centre.x * x, found.centre.y * y},
+                         {found.box.x * x, found.box.y * y, found.box.width * x, found.box.height * y}};
 }
 
 } // namespace vemora

@@ -7,9 +7,15 @@
 
 namespace vemora {
 
-// The centre of the most salient region of an 8-bit grey picture, in that
-// picture's pixel-edge coordinates (pixel i spans [i, i + 1)); nullopt when
+// A region that stands out, in the searched picture's pixel-edge
+// coordinates (pixel i spans [i, i + 1)).
+struct SalientRegion {
+    cv::Point2d centre;
+    cv::Rect2d box;
+};
+
+// The most salient region of an 8-bit picture (grey or BGR); nullopt when
 // nothing stands out (a flat or evenly patterned picture).
-std::optional<cv::Point2d> find_salient_centre(const cv::Mat &grey);
+std::optional<SalientRegion> find_salient_region(const cv::Mat &picture);
 
 } // namespace vemora

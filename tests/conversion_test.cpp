@@ -190,7 +190,7 @@ TEST_F(Conversion, AsksTheCentreChooserWithTheDecodedPictureAndTheDetailSize)
     r.choose_center = [&](const cv::Mat &decoded, int detail) {
         seen = decoded.size();
         seenDetail = detail;
-        return CentreChoice{{10, 20}, "face", "the cascade was missing"};
+        return CentreChoice{{10, 20}, "face", "the cascade was missing", std::nullopt, {}};
     };
     RecordingHost host;
     const ConversionOutcome outcome = convert_picture(r, host);

@@ -6,6 +6,8 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,20 @@ using DecodedPicture = Result<cv::Mat>;
 DecodedPicture decode_picture(const std::string &path) noexcept;
 // The same for a file already in memory; path only names it in messages.
 DecodedPicture decode_picture_bytes(const std::vector<unsigned char> &bytes, const std::string &path) noexcept;
+
+// A JPEG decoded small by the decoder itself, and the size of the whole.
+struct ReducedPicture {
+    cv::Mat picture;    // 8-bit BGR, turned by its orientation tag as decode_picture turns the whole
+    cv::Size full_size; // the size decode_picture gives the whole picture
+};
+
+// Decodes a JPEG at 1/8, 1/4 or 1/2 of its sides, the smallest of these that
+// still has at least `at_least` pixels (before rounding up), for a look at
+// the picture that costs a fraction of its decode. Nothing for other formats,
+// for a JPEG too small to reduce, and for every file that decode_picture
+// refuses (it makes the same checks first) or whose reduced decode fails:
+// the caller then decodes the whole picture, which says why. Never throws.
+std::optional<ReducedPicture> decode_reduced_jpeg(const std::string &path, std::int64_t at_least) noexcept;
 
 // The output file stem of an input path: the base name without its last
 // extension ("photo.jpg" gives "photo", "photo" stays "photo", ".png" gives "").
