@@ -92,13 +92,14 @@ bool smaller_face(const cv::Rect &a, const cv::Rect &b)
 }
 
 // The cat cascades are far weaker than the face cascade: on OpenCV's example
-// photos and the gnome backgrounds each alone gave false cat faces of 4 to 7
-// hits, about as many as a real cat face gathers. Their raw hits pooled,
-// and only faces of at least a quarter of the shorter side (a pet's
-// portrait, not a pattern), left a single false one of 5 hits
-// (rubberwhale), while a cat's face in a portrait gathered 3 to 8.
+// photos, scikit-image's and the gnome backgrounds each alone gave false cat
+// faces of 4 to 7 hits, about as many as a real cat face gathers. Their raw
+// hits pooled, and only faces of at least a quarter of the shorter side (a
+// pet's portrait, not a pattern), left false ones of 5 hits on OpenCV's
+// rubberwhale1 and 2 only, while the cat of scikit-image's chelsea.png,
+// framed and enlarged in eight ways, gathered 3 to 8 (6 of the 8 reach 5).
 constexpr int kShorterSidePerCatFace = 4;
-constexpr int kCatHitsNeeded = 6;
+constexpr int kCatHitsNeeded = 5;
 constexpr double kCatGrouping = 0.2;
 
 // Raw hits of one cascade, grouped later with the others'.
