@@ -14,8 +14,15 @@ struct SalientRegion {
     cv::Rect2d box;
 };
 
-// The most salient region of an 8-bit picture (grey or BGR); nullopt when
-// nothing stands out (a flat or evenly patterned picture).
+// The most salient region of an 8-bit picture (grey, BGR or BGRA); nullopt
+// when nothing stands out (a flat, smoothly shaded or evenly patterned
+// picture). A region that differs from the picture's smooth colour or from
+// its usual texture, weighed by its size and that difference; in a busy
+// picture where no region stands out so, the spectral residual's.
 std::optional<SalientRegion> find_salient_region(const cv::Mat &picture);
+
+// The spectral residual's most salient region alone, for pictures whose
+// subject differs from its ground only in shape and arrangement.
+std::optional<SalientRegion> find_spectral_residual_region(const cv::Mat &picture);
 
 } // namespace vemora
