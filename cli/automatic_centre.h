@@ -19,9 +19,9 @@ struct AutomaticCentre {
 CentreChooser automatic_centre_chooser(const AutomaticCentre &how);
 CentreChooser automatic_centre_chooser(const std::string &cascade_path);
 
-// The same choice made from a reduced decode of a large JPEG before the
-// picture is decoded, so that the conversion can decode it row by row; the
-// window's Auto button looks at the same copy (read_suggestion_copy).
+// The same choice made from a reduced decode of a large JPEG
+// (read_reduced_suggestion_copy) while the conversion decodes the picture
+// row by row.
 CentreReader automatic_centre_reader(const AutomaticCentre &how);
 
 } // namespace vemora

@@ -33,10 +33,10 @@ using CentreChooser = std::function<CentreChoice(const cv::Mat &picture, int det
 // The side of the detail area the request gives a picture of this size.
 using DetailFor = std::function<int(ImageSize size)>;
 // Chooses the centre as a CentreChooser does, but from a cheap look at the
-// file at path (a reduced decode) before the picture is decoded, so that the
-// picture can then be decoded row by row around a fixed centre. Nothing when
-// it cannot look so: the whole picture is then decoded first and given to
-// the CentreChooser. Called on the thread that converts.
+// file at path (a reduced decode), so that the picture can be decoded row by
+// row meanwhile: the net waits only for the centre. Nothing when it cannot
+// look so: the CentreChooser then gets the whole decoded picture. Called on
+// the thread that converts.
 using CentreReader = std::function<std::optional<CentreChoice>(const std::string &path, const DetailFor &detail_for)>;
 
 // One picture to convert and how. Paths are bytes, used as given.
@@ -46,7 +46,7 @@ struct ConversionRequest {
     NetParameters net;
     bool center_in_middle = false;     // ignore net.center, use (width/2, height/2)
     CentreChooser choose_center;       // when set, ignore net.center and ask it
-    CentreReader read_center;          // with choose_center: asked first, before the picture is decoded
+    CentreReader read_center;          // with choose_center: asked first, while the picture decodes
     bool detail_from_size = false;     // ignore net.det_area_size, use a tenth of the shorter side
     ColourMode color_mode = ColourMode::MaxColor;
     std::optional<std::uint64_t> seed; // makes "Random" reproducible

@@ -46,9 +46,9 @@ std::optional<SuggestionCopy> read_reduced_suggestion_copy(const std::string &pa
 
 // The copy of any picture file: read_reduced_suggestion_copy where it
 // gives one, else the whole picture decoded and scaled for the suggestion
-// (with decode_picture's problem when it cannot be decoded). The window's
-// Auto button and the batch program's --center auto both look at this
-// copy, so both find the same centre for the same file. Never throws.
+// (with decode_picture's problem when it cannot be decoded). The batch
+// program's --center auto looks at this copy: a caller that starts from a
+// file and searches it finds the same centre. Never throws.
 Result<SuggestionCopy> read_suggestion_copy(const std::string &path);
 
 } // namespace vemora
