@@ -2,8 +2,10 @@
 #include "automatic_centre.h"
 
 #include "subject/centre_suggestion.h"
+#include "subject/face_finder.h"
 #include "subject/reason_text.h"
 #include "subject/suggestion_scale.h"
+#include "util/side_thread.h"
 
 namespace vemora {
 
@@ -44,11 +46,19 @@ CentreChooser automatic_centre_chooser(const std::string &cascade_path)
 CentreReader automatic_centre_reader(const AutomaticCentre &how)
 {
     return [how](const std::string &path, const DetailFor &detail_for) -> std::optional<CentreChoice> {
+        // The cascades (a few dozen milliseconds of XML) are read beside the decode.
+        const SubjectOptions options = options_for(how);
+        auto loading = start_side_thread([&options] {
+            load_cascades(options);
+            return true;
+        });
         const std::optional<SuggestionCopy> copy = read_reduced_suggestion_copy(path);
+        if (loading)
+            loading->get();
         if (!copy)
             return std::nullopt;
         const CentreSuggestion suggestion
-            = suggest_centre(copy->scaled, copy->full_size, detail_for(copy->full_size), options_for(how));
+            = suggest_centre(copy->scaled, copy->full_size, detail_for(copy->full_size), options);
         return choice_of(suggestion, how.detail_from_subject);
     };
 }

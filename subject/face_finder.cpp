@@ -148,6 +148,13 @@ FaceSearch find_largest_face(const cv::Mat &grey, const std::string &cascade_pat
     return {*std::max_element(faces.begin(), faces.end(), smaller_face), {}, {}};
 }
 
+void load_cascades(const SubjectOptions &options)
+{
+    cascade_at(face_cascade_path(options));
+    for (const std::string &path : cat_cascade_paths(options))
+        cascade_at(path);
+}
+
 std::vector<std::string> cat_cascade_paths(const SubjectOptions &options)
 {
     if (!options.cat_cascade_paths.empty())

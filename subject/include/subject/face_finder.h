@@ -26,6 +26,10 @@ struct FaceSearch {
 // problem text instead of a face, never an exception.
 FaceSearch find_largest_face(const cv::Mat &grey, const std::string &cascade_path);
 
+// Reads the cascades the search with these options uses (each once per
+// process), so that a caller can have them read beside other work.
+void load_cascades(const SubjectOptions &options);
+
 // The cat face cascades in use: the options' paths, else Debian's
 // haarcascade_frontalcatface.xml and haarcascade_frontalcatface_extended.xml.
 std::vector<std::string> cat_cascade_paths(const SubjectOptions &options);
