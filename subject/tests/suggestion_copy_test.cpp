@@ -22,7 +22,11 @@ namespace {
 
 using testing::Bytes;
 
-std::string path_of(const std::string &name) { return ::testing::TempDir() + "vemora_copy_" + name; }
+// Named for the process: ctest runs each case in a process of its own, side by side.
+std::string path_of(const std::string &name)
+{
+    return ::testing::TempDir() + "vemora_copy_" + std::to_string(::getpid()) + "_" + name;
+}
 
 // Grain with a bright disk on it: large enough (2400 x 1800, over four
 // times the search's megapixel) for the decoder to halve it.
@@ -36,6 +40,12 @@ cv::Mat disk_picture(cv::Size size = {2400, 1800}, cv::Point disk = {1700, 500})
     return picture;
 }
 
+// Unlinks the file when the case ends (a folder stays: unlink leaves folders alone).
+struct Unlinked {
+    std::string path;
+    ~Unlinked() { ::unlink(path.c_str()); }
+};
+
 std::string written(const std::string &name, const Bytes &bytes)
 {
     const std::string path = path_of(name);
@@ -46,6 +56,7 @@ std::string written(const std::string &name, const Bytes &bytes)
 TEST(ReducedCopy, IsTheSearchSizeAndFindsWhatTheWholeDecodeFinds)
 {
     const std::string path = written("disk.jpg", testing::encode(disk_picture(), ".jpg"));
+    const Unlinked unlinked{path};
     const std::optional<SuggestionCopy> copy = read_reduced_suggestion_copy(path);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->full_size.width, 2400);
@@ -93,6 +104,7 @@ TEST_P(TurnedJpeg, CopyIsTurnedAsTheWholeDecode)
     const TurnCase &c = GetParam();
     const std::string path
         = written(std::string(c.name) + ".jpg", testing::jpeg_with_orientation(disk_picture(), c.orientation));
+    const Unlinked unlinked{path};
     const std::optional<SuggestionCopy> copy = read_reduced_suggestion_copy(path);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->full_size.width, c.turned.width);
@@ -114,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Orientations, TurnedJpeg, ::testing::ValuesIn(kTurnCase
 
 struct RefusedCase {
     const char *name;
-    std::string path;
+    std::string (*path)(); // makes the file, if any, when the case runs
 };
 
 std::string fifo()
@@ -131,7 +143,8 @@ class RefusedFile : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedFile, GivesNoCopyAndTheWholeDecodesProblem)
 {
-    const std::string &path = GetParam().path;
+    const std::string path = GetParam().path();
+    const Unlinked unlinked{path};
     EXPECT_FALSE(read_reduced_suggestion_copy(path));
     const Result<SuggestionCopy> copy = read_suggestion_copy(path);
     const DecodedPicture whole = decode_picture(path);
@@ -143,17 +156,18 @@ TEST_P(RefusedFile, GivesNoCopyAndTheWholeDecodesProblem)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedFile,
-    ::testing::Values(RefusedCase{"CutOff", written("cut.jpg", testing::first_half(testing::encode(disk_picture(), ".jpg")))},
-                      RefusedCase{"Empty", written("empty.jpg", {})},
-                      RefusedCase{"Missing", path_of("missing.jpg")},
-                      RefusedCase{"Folder", ::testing::TempDir()},
-                      RefusedCase{"Fifo", fifo()},
-                      RefusedCase{"OverTheCeiling", written("huge.jpg", testing::jpeg_claiming(60000, 40000))}),
+    ::testing::Values(
+        RefusedCase{"CutOff", [] { return written("cut.jpg", testing::first_half(testing::encode(disk_picture(), ".jpg"))); }},
+        RefusedCase{"Empty", [] { return written("empty.jpg", {}); }},
+        RefusedCase{"Missing", [] { return path_of("missing.jpg"); }},
+        RefusedCase{"Folder", [] { return ::testing::TempDir(); }},
+        RefusedCase{"Fifo", fifo},
+        RefusedCase{"OverTheCeiling", [] { return written("huge.jpg", testing::jpeg_claiming(60000, 40000)); }}),
     case_name<RefusedCase>);
 
 struct WholeCase {
     const char *name;
-    std::string path;
+    std::string (*path)();
 };
 
 // Pictures the decoder does not reduce: the copy is the whole decode scaled.
@@ -161,7 +175,8 @@ class NotReduced : public ::testing::TestWithParam<WholeCase> {};
 
 TEST_P(NotReduced, CopyIsTheWholeDecodeScaled)
 {
-    const std::string &path = GetParam().path;
+    const std::string path = GetParam().path();
+    const Unlinked unlinked{path};
     EXPECT_FALSE(read_reduced_suggestion_copy(path));
     const Result<SuggestionCopy> copy = read_suggestion_copy(path);
     ASSERT_TRUE(copy) << copy.problem().text();
@@ -174,9 +189,13 @@ TEST_P(NotReduced, CopyIsTheWholeDecodeScaled)
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, NotReduced,
-    ::testing::Values(WholeCase{"Png", written("disk.png", testing::encode(disk_picture(), ".png"))},
+    ::testing::Values(WholeCase{"Png", [] { return written("disk.png", testing::encode(disk_picture(), ".png")); }},
                       // Under four megapixels a halved decode would be smaller than the search's copy.
-                      WholeCase{"SmallJpeg", written("small.jpg", testing::encode(disk_picture({1800, 1200}, {900, 600}), ".jpg"))}),
+                      WholeCase{"SmallJpeg",
+                                [] {
+                                    return written("small.jpg",
+                                                   testing::encode(disk_picture({1800, 1200}, {900, 600}), ".jpg"));
+                                }}),
     case_name<WholeCase>);
 
 } // namespace
