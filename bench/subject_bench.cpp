@@ -3,9 +3,12 @@
 // vemora-subject-bench [benchmark flags]; the picture is $VEMORA_SUBJECT_PICTURE,
 // by default /tmp/subject-24mp.jpg (a 6000 x 4000 JPEG, see README.md).
 #include "subject/centre_suggestion.h"
+#include "subject/face_finder.h"
+#include "subject/suggestion_scale.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <cstdlib>
 #include <string>
@@ -73,11 +76,72 @@ void whole_suggestion(benchmark::State &state)
         benchmark::DoNotOptimize(vemora::suggest_centre(picture, detail_size(picture)));
 }
 
+// What --center auto reads of a large JPEG instead of the whole decode.
+void reduced_copy(benchmark::State &state)
+{
+    if (!have_picture(state))
+        return;
+    const std::string path = picture_path();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vemora::read_reduced_suggestion_copy(path));
+}
+
+const vemora::SuggestionCopy &reduced()
+{
+    static const vemora::SuggestionCopy copy = vemora::read_reduced_suggestion_copy(picture_path()).value_or(
+        vemora::SuggestionCopy{vemora::scale_for_suggestion(decoded_picture()),
+                               vemora::ImageSize{decoded_picture().rows, decoded_picture().cols}});
+    return copy;
+}
+
+const cv::Mat &reduced_grey()
+{
+    static const cv::Mat grey = [] {
+        cv::Mat g;
+        cv::cvtColor(reduced().scaled, g, cv::COLOR_BGR2GRAY);
+        return g;
+    }();
+    return grey;
+}
+
+// The whole search (faces, cat faces, salient region) on the reduced copy.
+void search_after_reduced_decode(benchmark::State &state)
+{
+    if (!have_picture(state))
+        return;
+    const int detail = std::min(reduced().full_size.width, reduced().full_size.height) / 10;
+    vemora::suggest_centre(reduced().scaled, reduced().full_size, detail);   // reads the cascades outside the timing
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vemora::suggest_centre(reduced().scaled, reduced().full_size, detail));
+}
+
+void faces_only(benchmark::State &state)
+{
+    if (!have_picture(state))
+        return;
+    const std::string cascade = vemora::face_cascade_path({});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vemora::find_largest_face(reduced_grey(), cascade));
+}
+
+void cat_faces_only(benchmark::State &state)
+{
+    if (!have_picture(state))
+        return;
+    const std::vector<std::string> cascades = vemora::cat_cascade_paths({});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vemora::find_largest_cat_face(reduced_grey(), cascades));
+}
+
 } // namespace
 
 BENCHMARK(decode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(scale_only)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(search_on_scaled_copy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(whole_suggestion)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(reduced_copy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(search_after_reduced_decode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(faces_only)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(cat_faces_only)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

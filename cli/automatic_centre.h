@@ -7,10 +7,21 @@
 
 namespace vemora {
 
-// The centre chooser of --center auto: the largest face, else the most
-// salient region, else the middle, moved inside where the detail area
-// would not fit. An empty cascade path looks where VEMORA_FACE_CASCADE or
-// Debian puts the face detector's cascade.
+// How --center auto (and --detail auto) choose.
+struct AutomaticCentre {
+    std::string cascade_path;      // empty: where VEMORA_FACE_CASCADE or Debian puts the face cascade
+    bool detail_from_subject = false; // --detail auto: size the detail area to the subject
+};
+
+// The centre chooser of --center auto: the largest face, else the largest
+// cat face, else the most salient region, else the middle, moved inside
+// where the detail area would not fit.
+CentreChooser automatic_centre_chooser(const AutomaticCentre &how);
 CentreChooser automatic_centre_chooser(const std::string &cascade_path);
+
+// The same choice made from a reduced decode of a large JPEG
+// (read_reduced_suggestion_copy) while the conversion decodes the picture
+// row by row.
+CentreReader automatic_centre_reader(const AutomaticCentre &how);
 
 } // namespace vemora

@@ -37,9 +37,9 @@ std::string description()
 
 struct Options {
     QCommandLineOption outputDir{"output-dir", "Folder for the results, created if missing (default: Output).", "DIR", "Output"};
-    QCommandLineOption center{"center", "Centre of the detail area in pixels, or auto: on the largest face, else the most salient region, else the middle (default: the middle of each picture).", "X,Y|auto"};
+    QCommandLineOption center{"center", "Centre of the detail area in pixels, or auto: on the largest face, else the largest cat face, else the most salient region, else the middle (default: the middle of each picture).", "X,Y|auto"};
     QCommandLineOption faceCascade{"face-cascade", "The face detector's cascade for --center auto (default: $VEMORA_FACE_CASCADE, else OpenCV's haarcascade_frontalface_default.xml from opencv-data).", "FILE"};
-    QCommandLineOption detail{"detail", "Side of the detail area in pixels (default: a tenth of the picture's shorter side).", "N"};
+    QCommandLineOption detail{"detail", "Side of the detail area in pixels, or auto with --center auto: 1.5 times the face, the salient region's longer side, else the default (default: a tenth of the picture's shorter side).", "N|auto"};
     QCommandLineOption firstRow{"first-row", "Block width of the first row in pixels (default: 2).", "N", "2"};
     QCommandLineOption growth{"growth", "How blocks grow row by row: linear or exponential (default: exponential).", "TYPE", "exponential"};
     QCommandLineOption increment{"increment", "Pixels added per row (linear; truncated, 0 counts as 1) or the factor per row (exponential) (default: 1.08 exponential, 2 linear).", "F"};
@@ -117,8 +117,18 @@ BatchParse parse_batch_options(const std::vector<std::string> &argv)
     batch.quiet = parser.isSet(o.quiet);
 
     const auto faceCascade = bytes.values.find(o.faceCascade.names().first().toStdString());
-    if (parser.isSet(o.center) && parser.value(o.center).trimmed().toLower() == QStringLiteral("auto")) {
-        request.choose_center = automatic_centre_chooser(faceCascade != bytes.values.end() ? faceCascade->second : "");
+    const auto is_auto = [&parser](const QCommandLineOption &option) {
+        return parser.isSet(option) && parser.value(option).trimmed().toLower() == QStringLiteral("auto");
+    };
+    const bool detailAuto = is_auto(o.detail);
+    if (detailAuto && !is_auto(o.center)) {
+        result.text = "--detail auto sizes the detail area to the subject --center auto finds: give --center auto too.";
+        return result;
+    }
+    if (is_auto(o.center)) {
+        const AutomaticCentre how{faceCascade != bytes.values.end() ? faceCascade->second : "", detailAuto};
+        request.choose_center = automatic_centre_chooser(how);
+        request.read_center = automatic_centre_reader(how);
     } else if (parser.isSet(o.center)) {
         static const QRegularExpression pair(QStringLiteral("^\\s*(-?\\d+)\\s*,\\s*(-?\\d+)\\s*$"));
         const QRegularExpressionMatch match = pair.match(parser.value(o.center));
@@ -133,7 +143,7 @@ BatchParse parse_batch_options(const std::vector<std::string> &argv)
         request.center_in_middle = true;
     }
 
-    if (parser.isSet(o.detail)) {
+    if (parser.isSet(o.detail) && !detailAuto) {
         const std::optional<int> detail = whole_number(parser.value(o.detail));
         if (!detail) {
             result.text = "--detail expects a whole number, not \"" + parser.value(o.detail).toStdString() + "\".";

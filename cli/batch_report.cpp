@@ -93,7 +93,9 @@ void BatchReport::print(std::size_t picture, const PictureReport &report)
     const NetParameters &net = outcome.net;
     const std::string reason = outcome.center_reason.empty() ? "" : " (" + outcome.center_reason + ")";
     line(out_, image + ": centre " + std::to_string(net.center.x) + "," + std::to_string(net.center.y) + reason
-                   + ", detail " + std::to_string(net.det_area_size) + " -> " + output_paths_text(outcome.outputs));
+                   + ", detail " + std::to_string(net.det_area_size)
+                   + (outcome.detail_reason.empty() ? "" : " (" + outcome.detail_reason + ")") + " -> "
+                   + output_paths_text(outcome.outputs));
     std::vector<std::string> warnings = outcome.warnings;
     // The decoders' messages came last when the conversion printed them itself.
     if (std::string said = library_message(report.chatter + outcome.library_messages); !said.empty())

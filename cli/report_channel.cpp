@@ -105,6 +105,7 @@ std::string outcome_fields(const ConversionOutcome &outcome)
     w.add(outcome.net.center.y);
     w.add(outcome.net.det_area_size);
     w.add(outcome.center_reason);
+    w.add(outcome.detail_reason);
     w.add(outcome.library_messages);
     w.add(outcome.warnings);
     return w.text();
@@ -125,6 +126,7 @@ std::optional<ConversionOutcome> outcome_from(FieldReader r)
     outcome.net.center.y = r.number();
     outcome.net.det_area_size = r.number();
     outcome.center_reason = r.text();
+    outcome.detail_reason = r.text();
     outcome.library_messages = r.text();
     outcome.warnings = r.list();
     if (!r.complete())

@@ -124,25 +124,43 @@ std::optional<Problem> refusal(const OutputFiles &files, ImageSize size, const N
     return std::nullopt;
 }
 
-// Converts the picture while it is decoded on a side thread: the net is
-// built and the blocks are coloured as their rows arrive. False when it
-// did not convert it (a picture it does not decode row by row, a refusal
-// to come, a broken file, no side thread), having written nothing: the
-// whole-picture path then converts it, or says why not, as ever.
-bool convert_while_decoding(const ConversionRequest &request, const OutputFiles &files, ConversionOutcome &outcome,
-                            HostWindow &host)
+// Takes what a chooser chose into the parameters and the outcome.
+void take_choice(CentreChoice choice, ConversionOutcome &outcome)
 {
-    // The automatic centre looks at the whole picture first.
-    if (request.choose_center)
+    outcome.net.center = choice.center;
+    outcome.center_reason = std::move(choice.reason);
+    if (choice.detail_size) {
+        outcome.net.det_area_size = *choice.detail_size;
+        outcome.detail_reason = std::move(choice.detail_reason);
+    }
+    if (!choice.warning.empty())
+        outcome.warnings.push_back(std::move(choice.warning));
+}
+
+// Converts the picture while it is decoded on a side thread: the net is
+// built and the blocks are coloured as their rows arrive. An automatic
+// centre is chosen meanwhile, from a look at the file (read_center) or,
+// failing that, from the picture once it is decoded; chosen keeps it for
+// the whole-picture path. False when it did not convert it (a picture it
+// does not decode row by row, a refusal to come, a broken file, no side
+// thread), having written nothing: the whole-picture path then converts
+// it, or says why not, as ever.
+bool convert_while_decoding(const ConversionRequest &request, const OutputFiles &files, ConversionOutcome &outcome,
+                            HostWindow &host, std::optional<CentreChoice> &chosen)
+{
+    const bool choosing = static_cast<bool>(request.choose_center);
+    // A chooser alone looks at the whole picture first.
+    if (choosing && !request.read_center)
         return false;
     const std::unique_ptr<RowDecoder> decoder = open_row_decoder(request.image_path);
     if (!decoder)
         return false;
     // The checks the whole-picture path makes once the picture is decoded,
-    // made from the header instead.
+    // made from the header instead (with a centre still to choose, once it
+    // is chosen).
     const ImageSize size{decoder->rows(), decoder->cols()};
     outcome.net = net_parameters_for(request, size);
-    if (refusal(files, size, outcome.net))
+    if (!choosing && refusal(files, size, outcome.net))
         return false;
 
     cv::Mat image = make_zeroed_picture(size.height, size.width, CV_8UC3);
@@ -153,6 +171,22 @@ bool convert_while_decoding(const ConversionRequest &request, const OutputFiles 
     const std::shared_future<bool> decoded = decoding->share();
     auto verdict = [&decoded] { return decoded.get(); };
     try {
+        if (choosing) {
+            // The search runs beside the decode, which needs no centre.
+            chosen = request.read_center(request.image_path, [&request](ImageSize whole) {
+                return net_parameters_for(request, whole).det_area_size;
+            });
+            if (!chosen) {
+                if (!verdict())
+                    throw PictureAbandoned{};
+                chosen = request.choose_center(image, outcome.net.det_area_size);
+            }
+            take_choice(*chosen, outcome);
+            if (refusal(files, size, outcome.net)) {
+                rows.abandon(); // the whole-picture path says why
+                throw PictureAbandoned{};
+            }
+        }
         // Nothing large is built on a header's word alone: a file whose
         // data ends before its first row costs what it holds.
         if (!rows.wait_for(1, [&host] { stop_if_cancelled(host); }))
@@ -192,7 +226,8 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
     };
     try {
         host.step_started(ConversionStep::Decoding);
-        if (convert_while_decoding(request, files, outcome, host)) {
+        std::optional<CentreChoice> chosen;
+        if (convert_while_decoding(request, files, outcome, host, chosen)) {
             outcome.outputs = files;
             return outcome;
         }
@@ -206,11 +241,15 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
         const ImageSize size{image.rows, image.cols};
         outcome.net = net_parameters_for(request, size);
         if (request.choose_center) {
-            CentreChoice choice = request.choose_center(image, outcome.net.det_area_size);
-            outcome.net.center = choice.center;
-            outcome.center_reason = std::move(choice.reason);
-            if (!choice.warning.empty())
-                outcome.warnings.push_back(std::move(choice.warning));
+            // The look at the file first, as the window's Auto button takes
+            // it, so both find the same centre.
+            if (!chosen && request.read_center)
+                chosen = request.read_center(request.image_path, [&request](ImageSize whole) {
+                    return net_parameters_for(request, whole).det_area_size;
+                });
+            if (!chosen)
+                chosen = request.choose_center(image, outcome.net.det_area_size);
+            take_choice(*std::move(chosen), outcome);
         }
         outcome.problem = refusal(files, size, outcome.net);
         if (outcome.problem)

@@ -107,19 +107,36 @@ DecodedPicture decode_with(const std::string &path, Decode decode)
     return image;
 }
 
-DecodedPicture decode_file(const std::string &path)
+// What the file checks made before decoding found: a refusal, or for a
+// JPEG its frame header.
+struct FileLook {
+    std::optional<Problem> problem;
+    std::optional<JpegHeader> jpeg;
+};
+
+FileLook look_at_file(const std::string &path)
 {
     if (std::optional<Problem> problem = file_problem(path))
-        return *std::move(problem);
+        return {std::move(problem), std::nullopt};
     const FileHandle file(std::fopen(path.c_str(), "rb"));
     struct stat info {};
     if (!file || ::fstat(::fileno(file.get()), &info) != 0)
-        return Problem{ProblemCode::CannotOpen, {path}};
+        return {Problem{ProblemCode::CannotOpen, {path}}, std::nullopt};
     if (info.st_size == 0)
-        return Problem{ProblemCode::FileEmpty, {path}};
+        return {Problem{ProblemCode::FileEmpty, {path}}, std::nullopt};
     if (std::optional<Problem> problem = jpeg_problem(file.get(), path))
-        return *std::move(problem);
+        return {std::move(problem), std::nullopt};
     if (std::optional<Problem> problem = png_problem(file.get(), path))
+        return {std::move(problem), std::nullopt};
+    std::rewind(file.get());
+    if (!starts_like_jpeg(file.get()))
+        return {};
+    return {std::nullopt, read_jpeg_header(file.get())};
+}
+
+DecodedPicture decode_file(const std::string &path)
+{
+    if (std::optional<Problem> problem = look_at_file(path).problem)
         return *std::move(problem);
     // OpenCV reads from the file itself, only as far as decoding needs.
     return decode_with(path, [&path] { return cv::imread(path, cv::IMREAD_COLOR); });
@@ -261,6 +278,28 @@ Result<ScreenCopy> screen_copy_of_file(const std::string &path, cv::Size box, do
     return whole_copy(path, box, min_pixels);
 }
 
+// A JPEG's reduced copy of at least that many pixels, or nothing for any
+// other file, one the decoders refuse, or one too small to reduce: the
+// caller's whole decode then settles it, and says why.
+std::optional<ScreenCopy> reduced_jpeg(const std::string &path, std::int64_t at_least)
+{
+    if (file_problem(path))
+        return std::nullopt;
+    const FileHandle file(std::fopen(path.c_str(), "rb"));
+    if (!file || !starts_like_jpeg(file.get()))
+        return std::nullopt;
+    const JpegHeader header = read_jpeg_header(file.get());
+    if (header.pixels() > pixel_ceiling() || header.ending != JpegEnding::Whole || header.width <= 0
+        || header.height <= 0)
+        return std::nullopt;
+    // A box of one pixel: the copy's size is set by at_least alone.
+    const std::optional<Result<ScreenCopy>> copy =
+        reduced_jpeg_copy(path, file.get(), header, cv::Size(1, 1), static_cast<double>(at_least));
+    if (!copy || !*copy)
+        return std::nullopt;
+    return copy->value();
+}
+
 // The one place decoding failures of any kind become messages.
 template <typename Decode>
 DecodedPicture without_throwing(const std::string &path, Decode decode) noexcept
@@ -294,6 +333,15 @@ Result<ScreenCopy> decode_screen_copy(const std::string &path, cv::Size box, dou
         return Problem{ProblemCode::NoMemoryToRead, {path}};
     } catch (...) {
         return unreadable(path);
+    }
+}
+
+std::optional<ScreenCopy> decode_reduced_jpeg(const std::string &path, std::int64_t at_least) noexcept
+{
+    try {
+        return reduced_jpeg(path, at_least);
+    } catch (...) {
+        return std::nullopt; // the whole decode says what went wrong
     }
 }
 

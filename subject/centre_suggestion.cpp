@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace vemora {
@@ -33,6 +34,16 @@ Point to_full(cv::Point2d edge, cv::Size scaled, ImageSize full)
     return {to_full_pixel(edge.x, scaled.width, full.width), to_full_pixel(edge.y, scaled.height, full.height)};
 }
 
+// A box of the searched copy in pixels of the full picture.
+cv::Rect to_full(cv::Rect2d box, cv::Size scaled, ImageSize full)
+{
+    const Point first = to_full(box.tl(), scaled, full);
+    const Point last = to_full(box.br() - cv::Point2d(1e-9, 1e-9), scaled, full);
+    return {first.x, first.y, last.x - first.x + 1, last.y - first.y + 1};
+}
+
+cv::Point2d box_middle(const cv::Rect &box) { return {box.x + box.width / 2.0, box.y + box.height / 2.0}; }
+
 // Into the allowed range, or the middle of an axis the detail area does not fit.
 int fit_axis(int centre, int side, int min, int max)
 {
@@ -48,6 +59,16 @@ Point fit_detail_area(Point center, ImageSize size, int detail_size)
             fit_axis(center.y, size.height, allowed.y_min, allowed.y_max)};
 }
 
+int detail_for_subject(const std::optional<cv::Rect> &subject, CentreReason reason, ImageSize size)
+{
+    int side = default_detail_size(size);
+    if (subject && (reason == CentreReason::Face || reason == CentreReason::CatFace))
+        side = static_cast<int>(std::lround(1.5 * std::max(subject->width, subject->height)));
+    else if (subject)
+        side = std::max(subject->width, subject->height);
+    return std::clamp(side, 1, std::max(1, std::min(size.width, size.height)));
+}
+
 CentreSuggestion suggest_centre(const cv::Mat &scaled, ImageSize full_size, int detail_size,
                                 const SubjectOptions &options)
 {
@@ -59,19 +80,29 @@ CentreSuggestion suggest_centre(const cv::Mat &scaled, ImageSize full_size, int 
     FaceSearch faces = find_largest_face(grey, face_cascade_path(options));
     suggestion.note = std::move(faces.problem);
     suggestion.unreadable_cascade = std::move(faces.unreadable_cascade);
+    std::optional<cv::Rect> cat;
+    std::optional<SalientRegion> salient;
     if (faces.largest_face) {
-        const cv::Rect &face = *faces.largest_face;
         suggestion.reason = CentreReason::Face;
-        suggestion.center = to_full({face.x + face.width / 2.0, face.y + face.height / 2.0}, grey.size(), full_size);
-    } else if (const auto salient = find_salient_centre(grey)) {
+        suggestion.subject = to_full(cv::Rect2d(*faces.largest_face), grey.size(), full_size);
+        suggestion.center = to_full(box_middle(*faces.largest_face), grey.size(), full_size);
+    } else if ((cat = find_largest_cat_face(grey, cat_cascade_paths(options)))) {
+        suggestion.reason = CentreReason::CatFace;
+        suggestion.subject = to_full(cv::Rect2d(*cat), grey.size(), full_size);
+        suggestion.center = to_full(box_middle(*cat), grey.size(), full_size);
+    } else if ((salient = find_salient_region(scaled))) {
         suggestion.reason = CentreReason::Salient;
-        suggestion.center = to_full(*salient, grey.size(), full_size);
+        suggestion.subject = to_full(salient->box, grey.size(), full_size);
+        suggestion.center = to_full(salient->centre, grey.size(), full_size);
     } else {
         suggestion.reason = CentreReason::Middle;
         suggestion.center = {full_size.width / 2, full_size.height / 2};
     }
 
-    const Point fitted = fit_detail_area(suggestion.center, full_size, detail_size);
+    suggestion.detail_size = options.detail_from_subject
+                                 ? detail_for_subject(suggestion.subject, suggestion.reason, full_size)
+                                 : detail_size;
+    const Point fitted = fit_detail_area(suggestion.center, full_size, suggestion.detail_size);
     suggestion.moved_inside = fitted != suggestion.center;
     suggestion.center = fitted;
     return suggestion;

@@ -26,6 +26,8 @@ namespace vemora {
 namespace {
 
 constexpr const char *kDebianCascade = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
+constexpr const char *kDebianCatCascades[] = {"/usr/share/opencv4/haarcascades/haarcascade_frontalcatface.xml",
+                                              "/usr/share/opencv4/haarcascades/haarcascade_frontalcatface_extended.xml"};
 
 // Real faces gather more overlapping hits than this asks for (14 to 27 on
 // OpenCV's messi5.jpg); false faces in patterned artwork, fruit and crowds
@@ -89,6 +91,26 @@ bool smaller_face(const cv::Rect &a, const cv::Rect &b)
     return std::make_tuple(a.area(), -a.y, -a.x) < std::make_tuple(b.area(), -b.y, -b.x);
 }
 
+// The cat cascades are far weaker than the face cascade: on OpenCV's example
+// photos, scikit-image's and the gnome backgrounds each alone gave false cat
+// faces of 4 to 7 hits, about as many as a real cat face gathers. Their raw
+// hits pooled, and only faces of at least a quarter of the shorter side (a
+// pet's portrait, not a pattern), left false ones of 5 hits on OpenCV's
+// rubberwhale1 and 2 only, while the cat of scikit-image's chelsea.png,
+// framed and enlarged in eight ways, gathered 3 to 8 (6 of the 8 reach 5).
+constexpr int kShorterSidePerCatFace = 4;
+constexpr int kCatHitsNeeded = 5;
+constexpr double kCatGrouping = 0.2;
+
+// Raw hits of one cascade, grouped later with the others'.
+std::vector<cv::Rect> raw_hits(LoadedCascade &cascade, const cv::Mat &grey, int smallest)
+{
+    std::vector<cv::Rect> hits;
+    const std::lock_guard<std::mutex> lock(cascade.in_use);
+    cascade.classifier.detectMultiScale(grey, hits, kScaleStep, 0, 0, cv::Size(smallest, smallest));
+    return hits;
+}
+
 } // namespace
 
 const char *unreadable_cascade_wording()
@@ -124,6 +146,43 @@ FaceSearch find_largest_face(const cv::Mat &grey, const std::string &cascade_pat
     if (faces.empty())
         return {};
     return {*std::max_element(faces.begin(), faces.end(), smaller_face), {}, {}};
+}
+
+void load_cascades(const SubjectOptions &options)
+{
+    cascade_at(face_cascade_path(options));
+    for (const std::string &path : cat_cascade_paths(options))
+        cascade_at(path);
+}
+
+std::vector<std::string> cat_cascade_paths(const SubjectOptions &options)
+{
+    if (!options.cat_cascade_paths.empty())
+        return options.cat_cascade_paths;
+    return {std::begin(kDebianCatCascades), std::end(kDebianCatCascades)};
+}
+
+std::optional<cv::Rect> find_largest_cat_face(const cv::Mat &grey, const std::vector<std::string> &cascade_paths)
+{
+    const int smallest = std::max(kCascadeWindow, std::min(grey.cols, grey.rows) / kShorterSidePerCatFace);
+    if (std::min(grey.cols, grey.rows) < smallest)
+        return std::nullopt;
+    std::vector<cv::Rect> hits;
+    for (const std::string &path : cascade_paths) {
+        LoadedCascade &cascade = cascade_at(path);
+        if (!cascade.readable)
+            continue;
+        const std::vector<cv::Rect> found = raw_hits(cascade, grey, smallest);
+        hits.insert(hits.end(), found.begin(), found.end());
+    }
+    std::vector<int> counts;
+    cv::groupRectangles(hits, counts, 1, kCatGrouping);
+    std::optional<cv::Rect> largest;
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        if (counts[i] >= kCatHitsNeeded && (!largest || smaller_face(*largest, hits[i])))
+            largest = hits[i];
+    }
+    return largest;
 }
 
 } // namespace vemora

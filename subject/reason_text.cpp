@@ -11,6 +11,7 @@ const char *reason_word(CentreReason reason)
 {
     switch (reason) {
     case CentreReason::Face: return QT_TRANSLATE_NOOP("CentreReason", "face");
+    case CentreReason::CatFace: return QT_TRANSLATE_NOOP("CentreReason", "cat face");
     case CentreReason::Salient: return QT_TRANSLATE_NOOP("CentreReason", "salient region");
     case CentreReason::Middle: return QT_TRANSLATE_NOOP("CentreReason", "middle");
     }
@@ -25,6 +26,12 @@ std::vector<const char *> reason_words(const CentreSuggestion &suggestion)
     if (suggestion.moved_inside)
         words.push_back(moved_inside_words());
     return words;
+}
+
+const char *detail_reason_word(const CentreSuggestion &suggestion)
+{
+    // Without a subject the detail area has the batch program's default size.
+    return suggestion.subject ? reason_word(suggestion.reason) : "default";
 }
 
 std::string reason_text(const CentreSuggestion &suggestion)

@@ -2,116 +2,224 @@
 #include "salient_region.h"
 
 #include <opencv2/imgproc.hpp>
-#include <opencv2/saliency.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vemora {
 
 namespace {
 
-// Spectral residual finds proto-objects at a coarse scale; its authors found
-// about 64 pixels a side best. The picture is brought there with INTER_AREA
-// here rather than letting the algorithm sample it down, which aliases.
-constexpr int kSaliencySide = 64;
-// The spectrum treats the picture as repeating, so a plain edge would look
-// like a seam and win; a mirrored quarter around it hides the seam.
-constexpr int kMirroredFraction = 4;
-// The map is smoothed at this fraction of the longer side, so a region wins
-// over a single speck.
-constexpr double kSmoothingFraction = 1.0 / 16.0;
-// The centre weighting's spread as a fraction of each side: the border
-// keeps exp(-1/8 / 0.36) = 0.71 of its weight, a corner 0.5.
-constexpr double kCentreSpread = 0.6;
-// Below this grey-level spread (of 255) at the saliency scale the picture is
-// flat: the map is normalised to 0..1 whatever it holds, so it cannot say so.
-constexpr double kFlatSpread = 4.0;
-// A region stands out when its smoothed saliency reaches this many times the
-// map's mean; evenly patterned pictures stay below.
-constexpr double kClearPeak = 1.5;
-// The region around the peak: where the smoothed map stays above this share
-// of the way from the mean up to the peak.
-constexpr double kRegionLevel = 0.5;
+// Regions are weighed on a copy this many pixels on its longer side: a
+// subject worth a detail area still spans several pixels there, and the
+// whole search costs a few milliseconds.
+constexpr int kWorkingSide = 128;
+// Texture (local contrast) is measured on a finer copy, where checks,
+// print and foliage are still resolved, then brought down to the working
+// copy: averaged away first, a checkered patch is plain grey.
+constexpr int kTextureSide = 512;
+constexpr double kTextureSigma = 4.0;
+// Contrast is counted in CIELAB units for colour and grey levels of
+// standard deviation for texture. Below this nothing stands out: a flat or
+// smoothly shaded picture.
+constexpr double kLeastContrast = 6.0;
+// A region is where the contrast reaches this share of the strongest.
+constexpr double kRegionShare = 0.4;
+// Regions smaller than this share of the picture are specks (a highlight,
+// a star, dust), not subjects.
+constexpr double kSmallestRegion = 1.0 / 200.0;
+// The winner must stand out from the picture as a whole: its mean contrast
+// this many times the picture's, or the picture is evenly patterned.
+constexpr double kStandsOut = 2.0;
 
-cv::Mat saliency_scale(const cv::Mat &grey)
+cv::Size working_size(cv::Size size, int side)
 {
-    const double factor = std::min(1.0, static_cast<double>(kSaliencySide) / std::max(grey.cols, grey.rows));
-    const cv::Size size(std::max(1, static_cast<int>(std::lround(grey.cols * factor))),
-                        std::max(1, static_cast<int>(std::lround(grey.rows * factor))));
-    cv::Mat small;
-    cv::resize(grey, small, size, 0, 0, cv::INTER_AREA);
-    return small;
+    const double factor = std::min(1.0, static_cast<double>(side) / std::max(size.width, size.height));
+    return {std::max(1, static_cast<int>(std::lround(size.width * factor))),
+            std::max(1, static_cast<int>(std::lround(size.height * factor)))};
 }
 
-// Subjects sit away from the border far more often than on it, and what
-// spectral residual finds at the border is mostly the picture's cut: a broad
-// bell over the picture weighs each place by its distance from the middle.
-cv::Mat centre_weights(cv::Size size)
+cv::Mat as_bgr(const cv::Mat &picture)
 {
-    const cv::Mat across = cv::getGaussianKernel(size.width, size.width * kCentreSpread, CV_32F);
-    const cv::Mat down = cv::getGaussianKernel(size.height, size.height * kCentreSpread, CV_32F);
-    cv::Mat weights = down * across.t();
-    cv::normalize(weights, weights, 1.0, 0.0, cv::NORM_INF);
-    return weights;
+    cv::Mat bgr;
+    switch (picture.channels()) {
+    case 1: cv::cvtColor(picture, bgr, cv::COLOR_GRAY2BGR); return bgr;
+    case 4: cv::cvtColor(picture, bgr, cv::COLOR_BGRA2BGR); return bgr;
+    default: return picture;
+    }
 }
 
-cv::Mat smoothed_saliency(const cv::Mat &small)
+// CIELAB of the working copy, as floats.
+cv::Mat lab_at(const cv::Mat &bgr, cv::Size size)
 {
-    const int border = std::max(1, std::max(small.cols, small.rows) / kMirroredFraction);
-    cv::Mat mirrored;
-    cv::copyMakeBorder(small, mirrored, border, border, border, border, cv::BORDER_REFLECT_101);
+    cv::Mat small, lab;
+    cv::resize(bgr, small, size, 0, 0, cv::INTER_AREA);
+    small.convertTo(small, CV_32F, 1.0 / 255.0);
+    cv::cvtColor(small, lab, cv::COLOR_BGR2Lab);
+    return lab;
+}
 
-    auto residual = cv::saliency::StaticSaliencySpectralResidual::create();
-    residual->setImageWidth(mirrored.cols);
-    residual->setImageHeight(mirrored.rows);
-    cv::Mat map;
-    if (!residual->computeSaliency(mirrored, map))
+// The local standard deviation of the grey levels, measured on the finer
+// copy and averaged down to the working size.
+cv::Mat texture_at(const cv::Mat &bgr, cv::Size size)
+{
+    cv::Mat grey, fine;
+    cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+    cv::resize(grey, fine, working_size(grey.size(), kTextureSide), 0, 0, cv::INTER_AREA);
+    fine.convertTo(fine, CV_32F);
+    cv::Mat mean, meanOfSquares;
+    cv::GaussianBlur(fine, mean, cv::Size(), kTextureSigma, kTextureSigma, cv::BORDER_REFLECT_101);
+    cv::GaussianBlur(fine.mul(fine), meanOfSquares, cv::Size(), kTextureSigma, kTextureSigma, cv::BORDER_REFLECT_101);
+    cv::Mat variance = cv::max(meanOfSquares - mean.mul(mean), 0.0), deviation, texture;
+    cv::sqrt(variance, deviation);
+    cv::resize(deviation, texture, size, 0, 0, cv::INTER_AREA);
+    return texture;
+}
+
+// The smooth part of the picture's colour: a quadratic surface in x and y
+// fitted to each CIELAB channel, once more without the places the first
+// fit left far off (the subject itself should not bend it). Gradients,
+// vignetting and a sky's shading are smooth; subjects are what is left.
+cv::Mat smooth_colour(const cv::Mat &lab)
+{
+    const int n = lab.rows * lab.cols;
+    cv::Mat terms(n, 6, CV_32F), values = lab.reshape(1, n);
+    for (int y = 0; y < lab.rows; ++y) {
+        const float v = lab.rows > 1 ? 2.0f * static_cast<float>(y) / static_cast<float>(lab.rows - 1) - 1.0f : 0.0f;
+        for (int x = 0; x < lab.cols; ++x) {
+            const float u = lab.cols > 1 ? 2.0f * static_cast<float>(x) / static_cast<float>(lab.cols - 1) - 1.0f : 0.0f;
+            float *row = terms.ptr<float>(y * lab.cols + x);
+            row[0] = 1.0f, row[1] = u, row[2] = v, row[3] = u * u, row[4] = u * v, row[5] = v * v;
+        }
+    }
+    cv::Mat fit;
+    cv::solve(terms, values, fit, cv::DECOMP_SVD);
+    cv::Mat off = values - terms * fit, distance;
+    cv::reduce(off.mul(off), distance, 1, cv::REDUCE_SUM);
+    cv::sqrt(distance, distance);
+    std::vector<float> sorted(distance.begin<float>(), distance.end<float>());
+    std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.end());
+    const float near = 2.5f * sorted[static_cast<std::size_t>(n / 2)] + 1.0f;
+    cv::Mat keptTerms, keptValues;
+    for (int i = 0; i < n; ++i) {
+        if (distance.at<float>(i) <= near) {
+            keptTerms.push_back(terms.row(i));
+            keptValues.push_back(values.row(i));
+        }
+    }
+    if (keptTerms.rows >= 6)
+        cv::solve(keptTerms, keptValues, fit, cv::DECOMP_SVD);
+    const cv::Mat smooth = terms * fit;
+    return smooth.reshape(3, lab.rows);
+}
+
+// How far each place lies from the picture's smooth colour, plus how far
+// its texture lies from the picture's usual texture: a checkered patch on a
+// gradient stands out by both, a plain disk on grain by its colour.
+cv::Mat contrast_map(const cv::Mat &lab, const cv::Mat &texture)
+{
+    cv::Mat off = lab - smooth_colour(lab);
+    off = off.mul(off);
+    std::vector<cv::Mat> squares;
+    cv::split(off, squares);
+    cv::Mat colour;
+    cv::sqrt(squares[0] + squares[1] + squares[2], colour);
+
+    std::vector<float> sorted(texture.begin<float>(), texture.end<float>());
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const cv::Mat textureContrast = cv::abs(texture - sorted[sorted.size() / 2]);
+
+    cv::Mat contrast = colour + textureContrast;
+    // A little smoothing joins the pixels of one subject into one region.
+    cv::GaussianBlur(contrast, contrast, cv::Size(), 1.0, 1.0, cv::BORDER_REFLECT_101);
+    return contrast;
+}
+
+// A region along the picture's edge that reaches across most of it is a
+// frame, a horizon or a vignette, not a subject.
+bool frame_like(const cv::Mat &stats, int label, cv::Size size)
+{
+    const int x = stats.at<int>(label, cv::CC_STAT_LEFT), y = stats.at<int>(label, cv::CC_STAT_TOP);
+    const int width = stats.at<int>(label, cv::CC_STAT_WIDTH), height = stats.at<int>(label, cv::CC_STAT_HEIGHT);
+    const bool atEdge = x == 0 || y == 0 || x + width == size.width || y + height == size.height;
+    return atEdge && (4 * width >= 3 * size.width || 4 * height >= 3 * size.height);
+}
+
+// What the contrast found: a region, nothing at all (a smooth picture, or
+// one where only specks and a frame differ from the rest), or no region
+// that stands out of a busy picture, which the spectral residual may
+// still make out.
+struct Contrasting {
+    std::optional<SalientRegion> region;
+    bool busy = false;
+};
+
+Contrasting find_contrasting_region(const cv::Mat &picture)
+{
+    const cv::Mat bgr = as_bgr(picture);
+    const cv::Size size = working_size(bgr.size(), kWorkingSide);
+    const cv::Mat contrast = contrast_map(lab_at(bgr, size), texture_at(bgr, size));
+
+    double peak = 0;
+    cv::minMaxLoc(contrast, nullptr, &peak);
+    if (!(peak >= kLeastContrast)) // also false for NaNs
         return {};
 
-    cv::Mat smooth;
-    const double sigma = std::max(small.cols, small.rows) * kSmoothingFraction;
-    cv::GaussianBlur(map(cv::Rect(border, border, small.cols, small.rows)), smooth, cv::Size(), sigma, sigma,
-                     cv::BORDER_REFLECT_101);
-    return smooth.mul(centre_weights(smooth.size()));
-}
+    cv::Mat above = contrast >= kRegionShare * peak;
+    // Pieces of one subject a pixel or two apart (checks, stripes, the
+    // parts of a face) are one region.
+    cv::morphologyEx(above, above, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
+    cv::Mat labels, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(above, labels, stats, centroids, 8, CV_32S);
+    const double smallest = kSmallestRegion * size.area();
+    // Each region weighs its size times its contrast: the sum over it.
+    std::vector<double> weight(static_cast<std::size_t>(count), 0.0);
+    for (int y = 0; y < labels.rows; ++y) {
+        const int *label = labels.ptr<int>(y);
+        const float *value = contrast.ptr<float>(y);
+        for (int x = 0; x < labels.cols; ++x)
+            weight[static_cast<std::size_t>(label[x])] += value[x];
+    }
+    int best = 0;
+    cv::Mat rest(size, CV_8U, cv::Scalar(255)); // the picture without its frame
+    for (int i = 1; i < count; ++i) {
+        if (frame_like(stats, i, size)) {
+            rest.setTo(0, labels == i);
+            continue;
+        }
+        const auto w = [&weight](int label) { return weight[static_cast<std::size_t>(label)]; };
+        if (stats.at<int>(i, cv::CC_STAT_AREA) >= smallest && (best == 0 || w(i) > w(best)))
+            best = i;
+    }
+    const double usual = cv::mean(contrast, rest)[0];
+    const bool busy = usual >= kLeastContrast;
+    if (best == 0)
+        return {std::nullopt, busy};
+    const double area = stats.at<int>(best, cv::CC_STAT_AREA);
+    if (!(weight[static_cast<std::size_t>(best)] / area >= kStandsOut * cv::mean(contrast)[0]))
+        return {std::nullopt, true};
 
-// The saliency-weighted centroid of the connected region around the peak, in
-// pixel-edge coordinates of the map.
-cv::Point2d region_centre(const cv::Mat &smooth, cv::Point peak, double level)
-{
-    cv::Mat above = smooth >= level;
-    cv::Mat labels;
-    cv::connectedComponents(above, labels, 8, CV_32S);
-    const cv::Mat region = labels == labels.at<int>(peak);
-    cv::Mat weights = cv::Mat::zeros(smooth.size(), smooth.type());
-    smooth.copyTo(weights, region);
-    const cv::Moments m = cv::moments(weights);
-    return {m.m10 / m.m00 + 0.5, m.m01 / m.m00 + 0.5};
+    // The contrast-weighted centroid, in pixel-edge coordinates.
+    cv::Mat inside = cv::Mat::zeros(contrast.size(), CV_32F);
+    contrast.copyTo(inside, labels == best);
+    const cv::Moments m = cv::moments(inside);
+    const double x = static_cast<double>(picture.cols) / size.width, y = static_cast<double>(picture.rows) / size.height;
+    const cv::Rect box(stats.at<int>(best, cv::CC_STAT_LEFT), stats.at<int>(best, cv::CC_STAT_TOP),
+                       stats.at<int>(best, cv::CC_STAT_WIDTH), stats.at<int>(best, cv::CC_STAT_HEIGHT));
+    return {SalientRegion{{(m.m10 / m.m00 + 0.5) * x, (m.m01 / m.m00 + 0.5) * y},
+                          {box.x * x, box.y * y, box.width * x, box.height * y}},
+            busy};
 }
 
 } // namespace
 
-std::optional<cv::Point2d> find_salient_centre(const cv::Mat &grey)
+std::optional<SalientRegion> find_salient_region(const cv::Mat &picture)
 {
-    const cv::Mat small = saliency_scale(grey);
-    double darkest = 0, brightest = 0;
-    cv::minMaxLoc(small, &darkest, &brightest);
-    if (brightest - darkest < kFlatSpread)
-        return std::nullopt;
-
-    const cv::Mat smooth = smoothed_saliency(small);
-    if (smooth.empty())
-        return std::nullopt;
-    double peak = 0;
-    cv::Point at;
-    cv::minMaxLoc(smooth, nullptr, &peak, nullptr, &at);
-    const double mean = cv::mean(smooth)[0];
-    if (!(peak > kClearPeak * mean))   // also false for a map of NaNs
-        return std::nullopt;
-
-    const cv::Point2d centre = region_centre(smooth, at, mean + kRegionLevel * (peak - mean));
-    return cv::Point2d(centre.x * grey.cols / small.cols, centre.y * grey.rows / small.rows);
+    const Contrasting contrasting = find_contrasting_region(picture);
+    if (contrasting.region || !contrasting.busy)
+        return contrasting.region;
+    return find_spectral_residual_region(picture);
 }
 
 } // namespace vemora

@@ -7,9 +7,22 @@
 
 namespace vemora {
 
-// The centre of the most salient region of an 8-bit grey picture, in that
-// picture's pixel-edge coordinates (pixel i spans [i, i + 1)); nullopt when
-// nothing stands out (a flat or evenly patterned picture).
-std::optional<cv::Point2d> find_salient_centre(const cv::Mat &grey);
+// A region that stands out, in the searched picture's pixel-edge
+// coordinates (pixel i spans [i, i + 1)).
+struct SalientRegion {
+    cv::Point2d centre;
+    cv::Rect2d box;
+};
+
+// The most salient region of an 8-bit picture (grey, BGR or BGRA); nullopt
+// when nothing stands out (a flat, smoothly shaded or evenly patterned
+// picture). A region that differs from the picture's smooth colour or from
+// its usual texture, weighed by its size and that difference; in a busy
+// picture where no region stands out so, the spectral residual's.
+std::optional<SalientRegion> find_salient_region(const cv::Mat &picture);
+
+// The spectral residual's most salient region alone, for pictures whose
+// subject differs from its ground only in shape and arrangement.
+std::optional<SalientRegion> find_spectral_residual_region(const cv::Mat &picture);
 
 } // namespace vemora

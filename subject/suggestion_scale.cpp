@@ -1,21 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "subject/suggestion_scale.h"
 
+#include "input/picture_input.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace vemora {
 
-cv::Mat scale_for_suggestion(const cv::Mat &picture)
+cv::Size suggestion_size(cv::Size picture)
 {
-    const double pixels = static_cast<double>(picture.cols) * picture.rows;
+    const double pixels = static_cast<double>(picture.width) * picture.height;
     if (pixels <= kSuggestionPixels)
         return picture;
     const double factor = std::sqrt(kSuggestionPixels / pixels);
-    const cv::Size size(std::max(1, static_cast<int>(std::lround(picture.cols * factor))),
-                        std::max(1, static_cast<int>(std::lround(picture.rows * factor))));
+    return {std::max(1, static_cast<int>(std::lround(picture.width * factor))),
+            std::max(1, static_cast<int>(std::lround(picture.height * factor)))};
+}
+
+cv::Mat scale_for_suggestion(const cv::Mat &picture)
+{
+    const cv::Size size = suggestion_size(picture.size());
+    if (size == picture.size())
+        return picture;
     cv::Mat scaled;
     cv::resize(picture, scaled, size, 0, 0, cv::INTER_AREA);
     return scaled;
@@ -25,6 +35,34 @@ int to_full_pixel(double edge, int scaled_length, int full_length)
 {
     const double position = edge * full_length / scaled_length;
     return std::clamp(static_cast<int>(std::floor(position)), 0, std::max(0, full_length - 1));
+}
+
+std::optional<SuggestionCopy> read_reduced_suggestion_copy(const std::string &path)
+{
+    const auto reduced = decode_reduced_jpeg(path, static_cast<std::int64_t>(kSuggestionPixels));
+    if (!reduced)
+        return std::nullopt;
+    // The reduction kept at least kSuggestionPixels, so this only shrinks.
+    const cv::Size size = suggestion_size(reduced->full);
+    SuggestionCopy copy{reduced->image, ImageSize{reduced->full.height, reduced->full.width}};
+    if (copy.scaled.size() != size)
+        cv::resize(reduced->image, copy.scaled, size, 0, 0, cv::INTER_AREA);
+    return copy;
+}
+
+Result<SuggestionCopy> read_suggestion_copy(const std::string &path)
+{
+    try {
+        if (std::optional<SuggestionCopy> copy = read_reduced_suggestion_copy(path))
+            return *std::move(copy);
+        const DecodedPicture picture = decode_picture(path);
+        if (!picture)
+            return picture.problem();
+        const cv::Mat &whole = picture.value();
+        return SuggestionCopy{scale_for_suggestion(whole), ImageSize{whole.rows, whole.cols}};
+    } catch (const std::bad_alloc &) {
+        return Problem{ProblemCode::NoMemoryToRead, {path}};
+    }
 }
 
 } // namespace vemora

@@ -15,10 +15,19 @@ run --center auto --output-dir o flat.png
 expect_status 0 "flat picture"
 grep -q '^flat.png: centre 45,30 (middle), detail 6 -> ' out || fail "flat picture: no middle centre"
 
+# --detail auto without a subject: the default detail area, and the line says so.
+run --center auto --detail auto --output-dir o flat.png
+expect_status 0 "flat picture, detail auto"
+grep -q '^flat.png: centre 45,30 (middle), detail 6 (default) -> ' out || fail "flat picture: no default detail"
+
 if [ -f "$messi" ] && [ -f "$cascade" ]; then
   run --center auto --output-dir o "$messi"
   expect_status 0 "photo with a face"
   grep -Eq ': centre [0-9]+,[0-9]+ \(face\), detail ' out || fail "photo with a face: no face centre"
+
+  run --center auto --detail auto --output-dir o "$messi"
+  expect_status 0 "photo with a face, detail auto"
+  grep -Eq ': centre [0-9]+,[0-9]+ \(face\), detail [0-9]+ \(face\) -> ' out || fail "photo with a face: no face detail"
 
   run --center auto --face-cascade "$work/missing.xml" --output-dir o "$messi" flat.png
   expect_status 0 "missing cascade"

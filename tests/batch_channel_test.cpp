@@ -39,6 +39,7 @@ TEST(ReportChannel, ProgressAndOutcomeArriveWholeInPiecesOfAnySize)
     sent.net.center = {-3, 41};
     sent.net.det_area_size = 8;
     sent.center_reason = "face";
+    sent.detail_reason = "cat face";
     sent.warnings = {"first", "second, with\nnew line"};
     sent.library_messages = "libpng warning: iCCP: known incorrect sRGB profile\n";
     const std::string bytes = through_a_pipe([&](int fd) {
@@ -72,6 +73,7 @@ TEST(ReportChannel, ProgressAndOutcomeArriveWholeInPiecesOfAnySize)
         EXPECT_EQ(got.net.center, sent.net.center);
         EXPECT_EQ(got.net.det_area_size, 8);
         EXPECT_EQ(got.center_reason, "face");
+        EXPECT_EQ(got.detail_reason, "cat face");
         EXPECT_EQ(got.warnings, sent.warnings);
     }
 }

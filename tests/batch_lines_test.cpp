@@ -235,15 +235,31 @@ TEST(BatchReport, WhatLibrariesWroteAndTheConversionsWarningsBecomeOneWarningLin
     }
 }
 
-TEST(BatchReport, AChosenCentreSaysWhyInThePicturesLine)
+TEST(BatchReport, AChosenCentreAndDetailSayWhyInThePicturesLine)
 {
-    MemoryFile out, err;
-    BatchReport report({"a.png"}, false, out.get(), err.get());
-    PictureReport picture = converted("a");
-    picture.outcome.center_reason = "face";
-    report.record(0, picture);
-    report.print_ready();
-    EXPECT_EQ(out.text(), "a.png: centre 60,40 (face), detail 8 -> o/a_net.png, o/a_color_output.png, o/a_output.svg\n");
+    struct Case {
+        const char *centreReason;
+        const char *detailReason;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"face", "", "a.png: centre 60,40 (face), detail 8 -> o/a_net.png, o/a_color_output.png, o/a_output.svg\n"},
+        {"cat face, moved inside", "cat face",
+         "a.png: centre 60,40 (cat face, moved inside), detail 8 (cat face) -> o/a_net.png, o/a_color_output.png, "
+         "o/a_output.svg\n"},
+        {"middle", "default",
+         "a.png: centre 60,40 (middle), detail 8 (default) -> o/a_net.png, o/a_color_output.png, o/a_output.svg\n"},
+    };
+    for (const Case &c : cases) {
+        MemoryFile out, err;
+        BatchReport report({"a.png"}, false, out.get(), err.get());
+        PictureReport picture = converted("a");
+        picture.outcome.center_reason = c.centreReason;
+        picture.outcome.detail_reason = c.detailReason;
+        report.record(0, picture);
+        report.print_ready();
+        EXPECT_EQ(out.text(), c.line);
+    }
 }
 
 TEST(BatchReport, QuietKeepsOnlyTheFailures)

@@ -59,6 +59,18 @@ TEST(BatchOptions, EveryOptionReachesTheRequest)
     EXPECT_TRUE(p.options.quiet);
 }
 
+TEST(BatchOptions, AutomaticCentreLooksAtTheFileFirstAndMaySizeTheDetail)
+{
+    for (const BatchParse &p : {parse({"--center", " Auto ", "a.jpg"}), parse({"--detail", "AUTO", "--center", "auto", "a.jpg"})}) {
+        ASSERT_EQ(p.action, Action::Convert) << p.text;
+        const ConversionRequest &r = p.options.request;
+        EXPECT_TRUE(r.choose_center);
+        EXPECT_TRUE(r.read_center);
+        EXPECT_FALSE(r.center_in_middle);
+        EXPECT_TRUE(r.detail_from_size);
+    }
+}
+
 TEST(BatchOptions, UsageErrorsNameTheOption)
 {
     struct Case {
@@ -81,6 +93,9 @@ TEST(BatchOptions, UsageErrorsNameTheOption)
         {{"--increment", " ", "a.png"}, "--increment"},
         {{"--increment", "", "a.png"}, "--increment"},
         {{"--frobnicate", "a.png"}, "frobnicate"},
+        // The detail area follows a subject only --center auto finds.
+        {{"--detail", "auto", "a.png"}, "--center auto"},
+        {{"--center", "10,20", "--detail", "auto", "a.png"}, "--center auto"},
         {{}, "No IMAGE"},
     };
     for (const Case &c : cases) {

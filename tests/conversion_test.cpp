@@ -190,7 +190,7 @@ TEST_F(Conversion, AsksTheCentreChooserWithTheDecodedPictureAndTheDetailSize)
     r.choose_center = [&](const cv::Mat &decoded, int detail) {
         seen = decoded.size();
         seenDetail = detail;
-        return CentreChoice{{10, 20}, "face", "the cascade was missing"};
+        return CentreChoice{{10, 20}, "face", "the cascade was missing", std::nullopt, {}};
     };
     RecordingHost host;
     const ConversionOutcome outcome = convert_picture(r, host);
@@ -200,4 +200,70 @@ TEST_F(Conversion, AsksTheCentreChooserWithTheDecodedPictureAndTheDetailSize)
     EXPECT_EQ(outcome.net.center, (Point{10, 20}));
     EXPECT_EQ(outcome.center_reason, "face");
     EXPECT_EQ(outcome.warnings, (std::vector<std::string>{"the cascade was missing"}));
+}
+
+TEST_F(Conversion, ACentreReadFromTheFileComesFirstAndTheChooserIsNotAsked)
+{
+    ConversionRequest r = request();
+    r.detail_from_size = true; // a tenth of the 48-pixel side
+    int chooserCalls = 0;
+    r.choose_center = [&](const cv::Mat &, int) {
+        ++chooserCalls;
+        return CentreChoice{{1, 1}, "face", "", std::nullopt, {}};
+    };
+    std::string readPath;
+    int detailGiven = -1;
+    r.read_center = [&](const std::string &path, const DetailFor &detail_for) -> std::optional<CentreChoice> {
+        readPath = path;
+        detailGiven = detail_for(ImageSize{48, 64});
+        return CentreChoice{{30, 20}, "cat face", "a note", 12, "cat face"};
+    };
+    RecordingHost host;
+    const ConversionOutcome outcome = convert_picture(r, host);
+    ASSERT_TRUE(outcome.ok()) << outcome.error_text();
+    EXPECT_EQ(chooserCalls, 0);
+    EXPECT_EQ(readPath, picture);
+    EXPECT_EQ(detailGiven, 4);
+    EXPECT_EQ(outcome.net.center, (Point{30, 20}));
+    EXPECT_EQ(outcome.net.det_area_size, 12);
+    EXPECT_EQ(outcome.center_reason, "cat face");
+    EXPECT_EQ(outcome.detail_reason, "cat face");
+    EXPECT_EQ(outcome.warnings, (std::vector<std::string>{"a note"}));
+}
+
+TEST_F(Conversion, WithoutACentreReadTheChooserGetsTheWholePicture)
+{
+    ConversionRequest r = request();
+    cv::Size seen;
+    r.choose_center = [&](const cv::Mat &decoded, int) {
+        seen = decoded.size();
+        return CentreChoice{{10, 20}, "middle", "", 8, "default"};
+    };
+    r.read_center = [](const std::string &, const DetailFor &) -> std::optional<CentreChoice> { return std::nullopt; };
+    RecordingHost host;
+    const ConversionOutcome outcome = convert_picture(r, host);
+    ASSERT_TRUE(outcome.ok()) << outcome.error_text();
+    EXPECT_EQ(seen, cv::Size(64, 48));
+    EXPECT_EQ(outcome.net.center, (Point{10, 20}));
+    EXPECT_EQ(outcome.net.det_area_size, 8);
+    EXPECT_EQ(outcome.detail_reason, "default");
+}
+
+// A centre or detail area read from the file that the net cannot take is
+// refused as the same choice made from the decoded picture is.
+TEST_F(Conversion, ARefusedReadChoiceIsRefusedAsTheChoosersIs)
+{
+    const CentreChoice tooLarge{{32, 24}, "face", "", 60, "face"};
+    ConversionRequest chosen = request();
+    chosen.choose_center = [&](const cv::Mat &, int) { return tooLarge; };
+    ConversionRequest read = chosen;
+    read.read_center = [&](const std::string &, const DetailFor &) -> std::optional<CentreChoice> { return tooLarge; };
+    RecordingHost host;
+    const ConversionOutcome fromChooser = convert_picture(chosen, host);
+    const ConversionOutcome fromReader = convert_picture(read, host);
+    ASSERT_TRUE(fromChooser.problem);
+    ASSERT_TRUE(fromReader.problem);
+    EXPECT_EQ(fromReader.problem->code, fromChooser.problem->code);
+    EXPECT_EQ(fromReader.error_text(), fromChooser.error_text());
+    EXPECT_EQ(folder_contents(out), (std::map<std::string, std::string>{}));
 }

@@ -19,6 +19,10 @@
         <source>, moved inside</source>
         <translation>, nach innen verschoben</translation>
     </message>
+    <message>
+        <source>cat face</source>
+        <translation>Katzengesicht</translation>
+    </message>
 </context>
 <context>
     <name>CentreSuggestion</name>

@@ -235,6 +235,123 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FacePhoto,
                          ::testing::Values(Enlargement{"AsDecoded", 1}, Enlargement{"PastAMegapixel", 3}),
                          case_name<Enlargement>);
 
+// The cat's portrait (see the CMake file) on a plain ground of its own
+// size on every side, enlarged past a megapixel.
+struct CatCase {
+    const char *name;
+    int ground;   // grey level around the portrait
+    int factor;   // enlargement
+};
+
+cv::Mat cat_scene(const CatCase &c, cv::Rect &portrait)
+{
+    const cv::Mat cat = cv::imread(VEMORA_CAT_PHOTO, cv::IMREAD_COLOR);
+    if (cat.empty())
+        return {};
+    cv::Mat framed, picture;
+    cv::copyMakeBorder(cat, framed, cat.rows, cat.rows, cat.cols, cat.cols, cv::BORDER_CONSTANT, cv::Scalar::all(c.ground));
+    cv::resize(framed, picture, cv::Size(), c.factor, c.factor, cv::INTER_CUBIC);
+    portrait = cv::Rect(cat.cols * c.factor, cat.rows * c.factor, cat.cols * c.factor, cat.rows * c.factor);
+    return picture;
+}
+
+bool have_cat_cascades()
+{
+    for (const std::string &path : cat_cascade_paths(SubjectOptions{}))
+        if (!std::ifstream(path))
+            return false;
+    return true;
+}
+
+class CatPortrait : public ::testing::TestWithParam<CatCase> {};
+
+TEST_P(CatPortrait, CentresOnTheCatsFace)
+{
+    if (!have_cat_cascades())
+        GTEST_SKIP() << "the cat face cascades from opencv-data are not installed";
+    cv::Rect portrait;
+    const cv::Mat picture = cat_scene(GetParam(), portrait);
+    ASSERT_FALSE(picture.empty()) << VEMORA_CAT_PHOTO;
+
+    SubjectOptions options;
+    options.detail_from_subject = true;
+    const CentreSuggestion s = suggest_centre(picture, 100, options);
+
+    EXPECT_EQ(s.reason, CentreReason::CatFace);
+    EXPECT_EQ(reason_text(s), "cat face");
+    EXPECT_TRUE(portrait.contains({s.center.x, s.center.y})) << s.center;
+    ASSERT_TRUE(s.subject);
+    // The face fills most of the portrait: the detail area covers it with a margin.
+    EXPECT_GT(s.subject->width, portrait.height / 2);
+    EXPECT_EQ(s.detail_size, detail_for_subject(s.subject, s.reason, ImageSize{picture.rows, picture.cols}));
+    EXPECT_EQ(s.note, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Portraits, CatPortrait,
+                         ::testing::Values(CatCase{"LightGroundTimes4", 200, 4}, CatCase{"LightGroundTimes5", 200, 5},
+                                           CatCase{"DarkGroundTimes3", 60, 3}, CatCase{"GreyGroundTimes3", 128, 3}),
+                         case_name<CatCase>);
+
+// A cat cascade that cannot be read is passed over without a word: the
+// salient region serves, as on a machine without cats in its cascades.
+TEST(CatCascades, UnreadableOnesFallBackSilently)
+{
+    cv::Rect portrait;
+    const cv::Mat picture = cat_scene(CatCase{"Light", 200, 4}, portrait);
+    ASSERT_FALSE(picture.empty());
+    SubjectOptions options;
+    options.cat_cascade_paths = {"/nonexistent/vemora/cat.xml", malformed_cascade_file(), fifo_as_cascade(),
+                                 ::testing::TempDir()};
+    CentreSuggestion s;
+    ASSERT_NO_THROW(s = suggest_centre(picture, 100, options));
+    EXPECT_NE(s.reason, CentreReason::CatFace);
+    EXPECT_NE(s.reason, CentreReason::Face);
+    EXPECT_EQ(s.note, "");
+}
+
+struct DetailCase {
+    const char *name;
+    std::optional<cv::Rect> subject;
+    CentreReason reason;
+    ImageSize size;   // height, width
+    int expected;
+};
+
+const DetailCase kDetailCases[] = {
+    {"FaceWithHalfItsSideAround", cv::Rect(100, 100, 40, 40), CentreReason::Face, {600, 800}, 60},
+    {"CatFaceAlike", cv::Rect(10, 10, 101, 101), CentreReason::CatFace, {600, 800}, 152},
+    {"RegionsLongerSide", cv::Rect(10, 10, 120, 70), CentreReason::Salient, {600, 800}, 120},
+    {"NoSubjectTakesTheDefault", std::nullopt, CentreReason::Middle, {600, 800}, 60},
+    {"NeverMoreThanTheShorterSide", cv::Rect(0, 0, 500, 500), CentreReason::Face, {600, 800}, 600},
+    {"NeverLessThanOne", std::nullopt, CentreReason::Middle, {5, 8}, 1},
+};
+
+class DetailForSubject : public ::testing::TestWithParam<DetailCase> {};
+
+TEST_P(DetailForSubject, CoversTheSubjectWithinThePicture)
+{
+    const DetailCase &c = GetParam();
+    EXPECT_EQ(detail_for_subject(c.subject, c.reason, c.size), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Subjects, DetailForSubject, ::testing::ValuesIn(kDetailCases), case_name<DetailCase>);
+
+TEST(DetailFromSubject, FitsTheCentreToTheDetailItChose)
+{
+    // A disk near the right edge: the region's side is the detail area, and
+    // the centre moves in by as much as that area needs.
+    const cv::Mat picture = scene({1600, 1200}, Disk{{1500, 600}, 90});
+    SubjectOptions options;
+    options.detail_from_subject = true;
+    const CentreSuggestion s = suggest_centre(picture, 10, options);
+    ASSERT_EQ(s.reason, CentreReason::Salient);
+    ASSERT_TRUE(s.subject);
+    EXPECT_EQ(s.detail_size, std::max(s.subject->width, s.subject->height));
+    EXPECT_NE(s.detail_size, 10);
+    EXPECT_EQ(s.center, fit_detail_area(s.center, ImageSize{1200, 1600}, s.detail_size));
+    EXPECT_EQ(suggest_centre(picture, 10).detail_size, 10);
+}
+
 TEST(CentreSuggestionThreads, ConcurrentCallsAgreeWithASingleOne)
 {
     cv::Mat picture = face_photo();

@@ -24,10 +24,20 @@ struct CentreChoice {
     Point center;
     std::string reason;  // for the user, e.g. "face"
     std::string warning; // something the user should know; empty when all went well
+    std::optional<int> detail_size; // when set, the detail area's side, chosen with the centre
+    std::string detail_reason;      // then why it is that large, for the user, e.g. "face"
 };
 // Chooses the centre from the decoded 8-bit BGR picture and the side of the
 // detail area; called on the thread that converts.
 using CentreChooser = std::function<CentreChoice(const cv::Mat &picture, int detail_size)>;
+// The side of the detail area the request gives a picture of this size.
+using DetailFor = std::function<int(ImageSize size)>;
+// Chooses the centre as a CentreChooser does, but from a cheap look at the
+// file at path (a reduced decode), so that the picture can be decoded row by
+// row meanwhile: the net waits only for the centre. Nothing when it cannot
+// look so: the CentreChooser then gets the whole decoded picture. Called on
+// the thread that converts.
+using CentreReader = std::function<std::optional<CentreChoice>(const std::string &path, const DetailFor &detail_for)>;
 
 // One picture to convert and how. Paths are bytes, used as given.
 struct ConversionRequest {
@@ -36,6 +46,7 @@ struct ConversionRequest {
     NetParameters net;
     bool center_in_middle = false;     // ignore net.center, use (width/2, height/2)
     CentreChooser choose_center;       // when set, ignore net.center and ask it
+    CentreReader read_center;          // with choose_center: asked first, while the picture decodes
     bool detail_from_size = false;     // ignore net.det_area_size, use a tenth of the shorter side
     ColourMode color_mode = ColourMode::MaxColor;
     std::optional<std::uint64_t> seed; // makes "Random" reproducible
@@ -48,6 +59,7 @@ struct ConversionOutcome {
     OutputFiles outputs;            // the files written, when it converted
     NetParameters net;              // the parameters the net was built with
     std::string center_reason;      // why the centre lies where it does, when a chooser chose it
+    std::string detail_reason;      // why the detail area is that large, when a chooser chose it
     std::vector<std::string> warnings; // things the user should know about a picture that converted
     std::string library_messages;   // what the decoding libraries said, a line each
     cv::Mat input;                  // with keep_pictures: the decoded picture

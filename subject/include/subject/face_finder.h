@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vemora {
 
@@ -24,5 +25,18 @@ struct FaceSearch {
 // each path is read once per process; a missing or unreadable one gives a
 // problem text instead of a face, never an exception.
 FaceSearch find_largest_face(const cv::Mat &grey, const std::string &cascade_path);
+
+// Reads the cascades the search with these options uses (each once per
+// process), so that a caller can have them read beside other work.
+void load_cascades(const SubjectOptions &options);
+
+// The cat face cascades in use: the options' paths, else Debian's
+// haarcascade_frontalcatface.xml and haarcascade_frontalcatface_extended.xml.
+std::vector<std::string> cat_cascade_paths(const SubjectOptions &options);
+
+// The largest cat face in an 8-bit grey picture that fills a good part of
+// it (a pet's portrait), found by the cascades together; nothing when there
+// is none or no cascade can be read (silently: cats are a bonus).
+std::optional<cv::Rect> find_largest_cat_face(const cv::Mat &grey, const std::vector<std::string> &cascade_paths);
 
 } // namespace vemora

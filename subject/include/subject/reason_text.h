@@ -19,4 +19,9 @@ std::vector<const char *> reason_words(const CentreSuggestion &suggestion);
 const char *reason_word(CentreReason reason);
 const char *moved_inside_words();
 
+// Why a detail area sized to the subject (SubjectOptions::detail_from_subject)
+// is that large, as the batch program's line "detail N (face)" says it: the
+// subject's reason word, or "default" when there was no subject.
+const char *detail_reason_word(const CentreSuggestion &suggestion);
+
 } // namespace vemora

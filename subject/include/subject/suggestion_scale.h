@@ -2,8 +2,12 @@
 #pragma once
 
 #include "net/geometry.h"
+#include "util/problem.h"
 
 #include <opencv2/core.hpp>
+
+#include <optional>
+#include <string>
 
 namespace vemora {
 
@@ -12,14 +16,39 @@ namespace vemora {
 // no more than a small one.
 constexpr double kSuggestionPixels = 1'000'000.0;
 
-// The picture shrunk (INTER_AREA) to about kSuggestionPixels with its aspect
-// kept; a picture that is already that small is returned as it is (shared,
-// not copied), never enlarged.
+// The size of the copy a picture of this size is searched on: about
+// kSuggestionPixels with the aspect kept, never larger than the picture.
+cv::Size suggestion_size(cv::Size picture);
+
+// The picture shrunk (INTER_AREA) to suggestion_size; a picture that is
+// already that small is returned as it is (shared, not copied), never enlarged.
 cv::Mat scale_for_suggestion(const cv::Mat &picture);
 
 // The pixel of an axis of full_length that holds the position `edge`, given in
 // a copy of that axis scaled to scaled_length. Positions count pixel edges:
 // pixel i of the copy spans [i, i + 1), so its centre is i + 0.5.
 int to_full_pixel(double edge, int scaled_length, int full_length);
+
+// What the search looks at: the copy at suggestion_size, and the size of the
+// whole picture it stands for (as decode_picture gives it, turned by an
+// orientation tag).
+struct SuggestionCopy {
+    cv::Mat scaled;
+    ImageSize full_size;
+};
+
+// The copy read from a large JPEG's file through a reduced decode (a
+// fraction of the whole decode's time and memory), then shrunk to
+// suggestion_size. Nothing for other formats, JPEGs under four times
+// kSuggestionPixels, and files decode_picture would refuse or the reduced
+// decode fails on: the caller then decodes the whole picture.
+std::optional<SuggestionCopy> read_reduced_suggestion_copy(const std::string &path);
+
+// The copy of any picture file: read_reduced_suggestion_copy where it
+// gives one, else the whole picture decoded and scaled for the suggestion
+// (with decode_picture's problem when it cannot be decoded). The batch
+// program's --center auto looks at this copy: a caller that starts from a
+// file and searches it finds the same centre. Never throws.
+Result<SuggestionCopy> read_suggestion_copy(const std::string &path);
 
 } // namespace vemora

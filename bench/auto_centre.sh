@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# What --center auto costs: vemora-convert with it against the same run with a
+# fixed centre, paired by farm-bench (ratio A/B of the wall times), then the
+# search's own steps after the reduced decode (vemora-subject-bench).
+#
+#   bench/auto_centre.sh [RUNS]      RUNS pairs, default 7
+#
+# The picture is a 6000 x 4000 JPEG of 200 x 150 random noise enlarged with
+# cubic interpolation (quality 90), drawn once into the tree's workloads
+# folder: blotches of every colour at every place, the face cascade's worst
+# case. BENCH_PHOTO=path times a picture of your own beside it (a real photo,
+# say). BENCH_BUILD=path uses another tree as it is configured, as run.sh does.
+set -euo pipefail
+export OPENCV_IO_MAX_IMAGE_PIXELS=933120000 # kPixelCeiling, so each run is one process
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-7}
+if [ -n "${BENCH_BUILD:-}" ]; then
+  build=$(cd "$BENCH_BUILD" && pwd)
+  cmake -S "$root" -B "$build" -DVEMORA_BUILD_BENCH=ON >/dev/null
+else
+  build=$root/build-bench
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMORA_BUILD_BENCH=ON \
+    -DVEMORA_BUILD_TESTS=OFF -DVEMORA_BUILD_GUI=OFF >/dev/null
+fi
+cmake --build "$build" --parallel 2 --target vemora-convert vemora-make-noise vemora-subject-bench >/dev/null
+work=$build/workloads out=$build/bench-out/auto-centre
+mkdir -p "$work" "$out"
+noise=$work/noise-6000x4000.jpg
+[ -f "$noise" ] || "$build/bench/vemora-make-noise" 6000 4000 "$noise"
+convert=$build/cli/vemora-convert
+net="--detail 400 --first-row 8"
+
+for picture in "$noise" ${BENCH_PHOTO:+"$BENCH_PHOTO"}; do
+  echo "== $(basename "$picture"): --center auto (A) against --center 3000,2000 (B), $net"
+  # shellcheck disable=SC2086 # the options are words
+  farm-bench -n "$runs" --timeout 600 --vs "$convert --quiet --center 3000,2000 $net --output-dir $out $picture" \
+    -- "$convert" --quiet --center auto $net --output-dir "$out" "$picture" | grep -E 'wall|A/B|peak'
+  echo "== the search's steps on $(basename "$picture")"
+  VEMORA_SUBJECT_PICTURE=$picture "$build/bench/vemora-subject-bench" \
+    --benchmark_filter='reduced_copy|search_after_reduced_decode|faces_only|cat_faces_only|decode' \
+    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_median|Benchmark'
+done
