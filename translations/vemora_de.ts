@@ -110,10 +110,6 @@
         <translation>Automatisch</translation>
     </message>
     <message>
-        <source>Centre on the largest face, else the most salient region, else the middle</source>
-        <translation>Mittelpunkt auf das größte Gesicht, sonst auf den auffälligsten Bereich, sonst in die Mitte</translation>
-    </message>
-    <message>
         <source>.. or type it manually here</source>
         <translation>...oder manuelle Eingabe</translation>
     </message>
@@ -244,6 +240,18 @@
     <message>
         <source>One picture pixel to one screen pixel</source>
         <translation>Ein Bildpixel auf ein Bildschirmpixel</translation>
+    </message>
+    <message>
+        <source>Centre on the largest face, else the largest cat face, else the most salient region, else the middle</source>
+        <translation>Mittelpunkt auf das größte Gesicht, sonst auf das größte Katzengesicht, sonst auf den auffälligsten Bereich, sonst in die Mitte</translation>
+    </message>
+    <message>
+        <source>Size from subject</source>
+        <translation>Größe vom Motiv</translation>
+    </message>
+    <message>
+        <source>With Auto, also size the detail area to cover the face or region found</source>
+        <translation>Mit „Automatisch“ auch die Größe des Zentrums so wählen, dass sie das gefundene Gesicht oder den Bereich abdeckt</translation>
     </message>
 </context>
 <context>

@@ -21,14 +21,16 @@ namespace {
 // given, and answers in pixels of the size it is told is the full one; the
 // screen copy holds at least that many pixels, so Auto need not decode the
 // picture again.
-vemora::CentreSuggestion find_centre(const ScreenPicture &picture, int detail)
+vemora::CentreSuggestion find_centre(const ScreenPicture &picture, int detail, bool sizeFromSubject)
 {
     const QImage &copy = picture.copy;
     const cv::Mat rgb(copy.height(), copy.width(), CV_8UC3, const_cast<uchar *>(copy.constBits()),
                       static_cast<std::size_t>(copy.bytesPerLine()));
     cv::Mat bgr;
     cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
-    return vemora::suggest_centre(vemora::scale_for_suggestion(bgr), picture.full, detail);
+    vemora::SubjectOptions options;
+    options.detail_from_subject = sizeFromSubject;
+    return vemora::suggest_centre(vemora::scale_for_suggestion(bgr), picture.full, detail, options);
 }
 
 } // namespace
@@ -42,17 +44,23 @@ void MyMainWindow::auto_center()
     ui->btn_auto_center->setEnabled(false);
     set_status(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Finding));
     const int detail = net_parameters_from_form().det_area_size;
-    pictures->fetch(imgPath, this, [this, detail](const ScreenPicture &picture) {
+    const bool sizeFromSubject = ui->checkBox_detail_from_subject->isChecked();
+    pictures->fetch(imgPath, this, [this, detail, sizeFromSubject](const ScreenPicture &picture) {
         if (!picture.error.isEmpty()) {
             ui->btn_auto_center->setEnabled(!converting);
             refuse(picture.error);
             return;
         }
-        run_off_thread<vemora::CentreSuggestion>(this, [picture, detail] { return find_centre(picture, detail); },
-                                                 [this](const vemora::CentreSuggestion &s) {
+        run_off_thread<vemora::CentreSuggestion>(this, [picture, detail, sizeFromSubject] {
+            return find_centre(picture, detail, sizeFromSubject); },
+                                                 [this, sizeFromSubject](const vemora::CentreSuggestion &s) {
             ui->btn_auto_center->setEnabled(!converting);
-            if (!converting) // a run that started meanwhile keeps its centre
+            if (!converting) { // a run that started meanwhile keeps its centre
+                // The size first: the centre was fitted to it.
+                if (sizeFromSubject)
+                    ui->textEdit_sq_size->setPlainText(QString::number(s.detail_size));
                 take_centre(s.center);
+            }
             QByteArrayList why;
             for (const char *word : vemora::reason_words(s))
                 why << word;

@@ -121,7 +121,7 @@ std::vector<QWidget *> MyMainWindow::run_changing_controls() const
 {
     return {ui->btn_convert, ui->btn_browse, ui->btn_browse_output, ui->btn_select_center, ui->btn_auto_center,
             ui->radio_most_frequent, ui->radio_random, ui->radio_average, ui->radio_growth_linear,
-            ui->radio_growth_exponential, ui->checkBox_show_result, ui->textEdit_select_img,
+            ui->radio_growth_exponential, ui->checkBox_show_result, ui->checkBox_detail_from_subject, ui->textEdit_select_img,
             ui->textEdit_select_center_x, ui->textEdit_select_center_y, ui->textEdit_sq_size,
             ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row};
 }

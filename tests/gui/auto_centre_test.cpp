@@ -20,6 +20,8 @@ private slots:
     void init();
     void auto_fillsTheCentreFieldsAndSaysWhy_data();
     void auto_fillsTheCentreFieldsAndSaysWhy();
+    void sizeFromSubject_fillsTheDetailFieldToo_data();
+    void sizeFromSubject_fillsTheDetailFieldToo();
     void auto_withoutAPictureAsksForOne();
     void previewColours_followTheCheckBox();
 
@@ -86,6 +88,34 @@ void AutoCentreTest::auto_fillsTheCentreFieldsAndSaysWhy()
     QVERIFY2(status->text().endsWith(german), qPrintable(status->text()));
     QCOMPARE(window.findChild<QPushButton *>("btn_auto_center")->text(), QString("Automatisch"));
     QVERIFY(log.messages.isEmpty());
+}
+
+void AutoCentreTest::sizeFromSubject_fillsTheDetailFieldToo_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<int>("least");
+    QTest::addColumn<int>("most");
+    // The disk is 61 pixels across; without a subject, a tenth of the shorter side.
+    QTest::newRow("the disk's region") << "disk.png" << 55 << 140;
+    QTest::newRow("no subject: the default") << "flat.png" << 6 << 6;
+}
+
+void AutoCentreTest::sizeFromSubject_fillsTheDetailFieldToo()
+{
+    QFETCH(QString, picture);
+    QFETCH(int, least);
+    QFETCH(int, most);
+    MyMainWindow window;
+    MessageLog log(window);
+    fill_form(window, {picture, "", "", "10", "1.1", ""});
+    window.findChild<QCheckBox *>("checkBox_detail_from_subject")->setChecked(true);
+    QTest::mouseClick(window.findChild<QPushButton *>("btn_auto_center"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!text_of(window, "textEdit_select_center_x").isEmpty(), 30'000);
+    const int detail = text_of(window, "textEdit_sq_size").toInt();
+    QVERIFY2(detail >= least && detail <= most, qPrintable(QString::number(detail)));
+    // The size and the centre agree: Convert takes them as they are.
+    QVERIFY(convert_and_wait(window));
+    QVERIFY2(log.messages.isEmpty(), qPrintable(log.messages.join('\n')));
 }
 
 void AutoCentreTest::auto_withoutAPictureAsksForOne()

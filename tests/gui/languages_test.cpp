@@ -184,8 +184,11 @@ void LanguagesTest::hintsTooltipsAndTagline_followTheLanguageLabels_data()
     QTest::addColumn<QString>("german");
     const char *const rows[][4] = {
         {"label_tagline", "text", "Net mosaics from your pictures", "Netzmosaike aus deinen Bildern"},
-        {"btn_auto_center", "toolTip", "Centre on the largest face, else the most salient region, else the middle",
-         "Mittelpunkt auf das größte Gesicht, sonst auf den auffälligsten Bereich, sonst in die Mitte"},
+        {"btn_auto_center", "toolTip",
+         "Centre on the largest face, else the largest cat face, else the most salient region, else the middle",
+         "Mittelpunkt auf das größte Gesicht, sonst auf das größte Katzengesicht, sonst auf den auffälligsten Bereich, "
+         "sonst in die Mitte"},
+        {"checkBox_detail_from_subject", "text", "Size from subject", "Größe vom Motiv"},
         {"label_lang_eng", "toolTip", "Show the captions in English", "Beschriftungen auf Englisch anzeigen"},
         // Written in its own language, so it reads the same in both.
         {"label_lang_german", "toolTip", "Beschriftungen auf Deutsch anzeigen", "Beschriftungen auf Deutsch anzeigen"},
