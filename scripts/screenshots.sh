@@ -4,7 +4,9 @@
 # a user would: browse a picture it draws itself (the preview tab shows its
 # net from then on), pick the centre in the picker, fill in the form,
 # Convert, and wait for the status line to name the files. Writes docs/window.png,
-# docs/window-german.png, docs/centre-picker.png and docs/before-after.png.
+# docs/window-german.png, docs/centre-picker.png and docs/before-after.png;
+# then docs/window-workspace.png, the window maximised on a 1920 x 1080
+# screen with its preview at 1:1 (drawn by the window_shot program).
 # Needs a build (BUILD_DIR, default build) and xvfb, openbox, xdotool, ImageMagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +14,8 @@ ROOT=$PWD
 BUILD=$(realpath "${BUILD_DIR:-build}")
 
 if [ "${1:-}" != --inside ]; then
+  tests/gui/on_screen.sh 1920x1080 "$BUILD/tests/gui/window_shot" \
+    /usr/share/backgrounds/gnome/adwaita-l.webp docs/window-workspace.png
   exec xvfb-run -a -s "-screen 0 1920x1200x24" "$0" --inside
 fi
 
@@ -46,12 +50,12 @@ click() {
   xdotool mousemove --window "$main" "$1" "$2" click 1
   sleep 0.4
 }
-type_into() { click "$1" "$2"; xdotool type --delay 20 "$3"; }
+type_into() { click "$1" "$2"; xdotool key ctrl+a; xdotool type --delay 20 "$3"; }
 widget_at() { # centre of a form widget in the 1100 x 1080 window
   case $1 in
     browse) echo "562 158" ;; select_center) echo "457 546" ;;
     detail) echo "437 328" ;; first_row) echo "437 374" ;; increment) echo "437 450" ;;
-    average) echo "557 680" ;; convert) echo "253 823" ;; german) echo "1024 51" ;;
+    average) echo "557 710" ;; convert) echo "253 823" ;; german) echo "1024 51" ;;
   esac
 }
 
