@@ -100,6 +100,9 @@ MyMainWindow::MyMainWindow()
 
 MyMainWindow::~MyMainWindow()
 {
+    // The field loses its focus when the base class hides it, after this
+    // window's own part is gone: the hook must not call into it then.
+    delete imageFocusHook;
     // The run reports to this window: it must end before the window goes.
     if (activeHost)
         activeHost->cancel();
@@ -151,7 +154,7 @@ void MyMainWindow::set_up_fields()
         confirm_typed();
         image->nextInFocusChain()->setFocus(Qt::TabFocusReason);
     });
-    new EventHook(*image, QEvent::FocusOut, confirm_typed);
+    imageFocusHook = new EventHook(*image, QEvent::FocusOut, confirm_typed);
     // The folder comes from the folder dialog only.
     ui->textEdit_save_dir->setReadOnly(true);
 }

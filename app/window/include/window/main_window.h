@@ -192,6 +192,7 @@ private:
     QString lastPictureFolder;
     QString lastOutputFolder;
     QString writtenFolder; // where the last run that wrote put its outputs
+    QObject *imageFocusHook = nullptr; // confirms a typed path when the image field loses focus
     NetPreview *preview = nullptr;
     QTimer previewTimer;
     quint64 previewLoads = 0;
