@@ -15,15 +15,9 @@ set -euo pipefail
 export OPENCV_IO_MAX_IMAGE_PIXELS=933120000 # kPixelCeiling, so each run is one process
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
-if [ -n "${BENCH_BUILD:-}" ]; then
-  build=$(cd "$BENCH_BUILD" && pwd)
-  cmake -S "$root" -B "$build" -DVEMORA_BUILD_BENCH=ON >/dev/null
-else
-  build=$root/build-bench
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMORA_BUILD_BENCH=ON \
-    -DVEMORA_BUILD_TESTS=OFF -DVEMORA_BUILD_GUI=OFF >/dev/null
-fi
-cmake --build "$build" --parallel 2 --target vemora-convert vemora-make-noise vemora-subject-bench >/dev/null
+# shellcheck source=bench/bench_tree.sh
+. "$root/bench/bench_tree.sh"
+bench_tree "$root/build-bench" vemora-convert vemora-make-noise vemora-subject-bench
 work=$build/workloads out=$build/bench-out/auto-centre
 mkdir -p "$work" "$out"
 noise=$work/noise-6000x4000.jpg

@@ -30,28 +30,15 @@
 set -euo pipefail
 [ "${BENCH_RESTART:-}" = 1 ] || export OPENCV_IO_MAX_IMAGE_PIXELS=933120000 # kPixelCeiling
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/bench_tree.sh
+. "$root/bench/bench_tree.sh"
 if [ "${1:-}" = window ]; then
-  build=${BENCH_BUILD:-$root/build-bench-window}
-  if [ -n "${BENCH_BUILD:-}" ]; then
-    cmake -S "$root" -B "$build" -DVEMORA_BUILD_BENCH=ON >/dev/null
-  else
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMORA_BUILD_BENCH=ON \
-      -DVEMORA_BUILD_TESTS=OFF >/dev/null
-  fi
-  cmake --build "$build" --parallel 2 --target vemora-window-bench >/dev/null
+  bench_tree "$root/build-bench-window" gui vemora-window-bench
   exec "$build/bench/vemora-window-bench" "${2:-3}"
 fi
 runs=${1:-5}
-if [ -n "${BENCH_BUILD:-}" ]; then
-  build=$(cd "$BENCH_BUILD" && pwd)
-  cmake -S "$root" -B "$build" -DVEMORA_BUILD_BENCH=ON >/dev/null
-else
-  build=$root/build-bench
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEMORA_BUILD_BENCH=ON \
-    -DVEMORA_BUILD_TESTS=OFF -DVEMORA_BUILD_GUI=OFF >/dev/null
-fi
-cmake --build "$build" --parallel 2 --target vemora-convert vemora-floor vemora-svg-rate vemora-make-photo \
-  vemora-same-pixels make_test_picture >/dev/null
+bench_tree "$root/build-bench" vemora-convert vemora-floor vemora-svg-rate vemora-make-photo \
+  vemora-same-pixels make_test_picture
 work=$build/workloads
 convert=${BENCH_CONVERT:-$build/cli/vemora-convert}
 baseline=${BENCH_BASELINE:-}
