@@ -75,7 +75,7 @@ vemora::NetParameters net_of_about(vemora::ImageSize full, std::int64_t blocks)
     for (int i = 0; i < 60; ++i) {
         params.increment = (low + high) / 2;
         const auto sketch = vemora::preview::sketch_net(full, params, 0);
-        if (sketch.refusal.empty() && sketch.plan.blocks > blocks)
+        if (!sketch.problem && sketch.plan.blocks > blocks)
             low = params.increment;
         else
             high = params.increment;

@@ -189,8 +189,6 @@ QString NetPreview::status_text() const
         return {};
     if (sketch_.problem)
         return vemora::translated_text(*sketch_.problem);
-    if (!sketch_.refusal.empty())
-        return QString::fromStdString(sketch_.refusal);
     return vemora::preview::net_caption(sketch_.plan, *params_, showColours_, german_);
 }
 
@@ -219,7 +217,7 @@ void NetPreview::refresh()
 
 QString NetPreview::blocking_message() const
 {
-    if (!refusal_.isEmpty() || !has_picture() || (params_ && !sketch_.refusal.empty()))
+    if (!refusal_.isEmpty() || !has_picture() || (params_ && sketch_.problem))
         return status_text();
     return {};
 }

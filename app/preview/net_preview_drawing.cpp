@@ -63,7 +63,7 @@ void draw_detail_area(QPainter &painter, const RectPair &detail, double scale)
 
 void draw_net(QPainter &painter, const NetSketch &sketch, ImageSize full, double scale)
 {
-    if (!sketch.refusal.empty() || sketch.layers.empty())
+    if (sketch.problem || sketch.layers.empty())
         return;
     const QRectF picture(0, 0, full.width, full.height);
     painter.save();

@@ -59,7 +59,6 @@ NetSketch sketch_net(ImageSize full, const NetParameters &params, std::int64_t b
     NetSketch sketch;
     const Result<NetPlan> plan = validate_net_parameters(full, params);
     if (!plan) {
-        sketch.refusal = plan.problem().text();
         sketch.problem = plan.problem();
         return sketch;
     }

@@ -395,7 +395,7 @@ void NetPreviewTest::sketch_keepsEveryRingAndBuildsWithinItsBudget()
     QFETCH(bool, everyBlockBuilt);
     const vemora::ImageSize full{9000, 12000}; // a 108-megapixel picture
     const vemora::preview::NetSketch sketch = vemora::preview::sketch_net(full, params);
-    QVERIFY2(sketch.refusal.empty(), sketch.refusal.c_str());
+    QVERIFY2(!sketch.problem, sketch.problem ? sketch.problem->text().c_str() : "");
     QCOMPARE(static_cast<int>(sketch.layers.size()), sketch.plan.rings + 1);
     QCOMPARE(sketch.built.size(), sketch.layers.size());
 

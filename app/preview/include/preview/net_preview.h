@@ -73,7 +73,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    bool net_accepted() const { return has_picture() && params_ && refusal_.isEmpty() && sketch_.refusal.empty(); }
+    bool net_accepted() const { return has_picture() && params_ && refusal_.isEmpty() && !sketch_.problem; }
     // The text shown across the picture area in place of a net, if any.
     QString blocking_message() const;
     int caption_height() const;

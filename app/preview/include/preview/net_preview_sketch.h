@@ -24,8 +24,9 @@ constexpr std::int64_t kMaxBlocksPerRing = 8'192;
 // needs it: the full-picture geometry of the detail area and every ring,
 // with the blocks of the rings worth drawing.
 struct NetSketch {
-    std::string refusal; // the conversion's reason to refuse the parameters, in English; empty when it accepts them
-    std::optional<Problem> problem; // the same as the core gave it, to say in the language shown
+    // The conversion's reason to refuse the parameters, said in the language
+    // shown; empty when it accepts them.
+    std::optional<Problem> problem;
     NetPlan plan;
     // Layer 0 is the detail area, then one record per ring with its outer
     // square and block width; rect_list holds the blocks of built rings only.
