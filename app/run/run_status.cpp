@@ -37,14 +37,14 @@ RunStatus refused_status(const QString &reason)
 
 RunStatus refused_by_check(const char *check)
 {
-    RunStatus status = refused_status(QString::fromUtf8(check));
+    RunStatus status = plain_status(RunStatus::Kind::Refused);
     status.check = check;
     return status;
 }
 
 RunStatus refused_by_problem(const Problem &problem)
 {
-    RunStatus status = refused_status(QString::fromStdString(problem.text()));
+    RunStatus status = plain_status(RunStatus::Kind::Refused);
     status.problem = problem;
     return status;
 }

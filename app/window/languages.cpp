@@ -87,11 +87,6 @@ void MyMainWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
 }
 
-bool MyMainWindow::german() const
-{
-    return selected_language == "German";
-}
-
 void MyMainWindow::retranslateUi()
 {
     use_translation({});

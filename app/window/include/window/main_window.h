@@ -173,7 +173,6 @@ private:
     void refuse(const char *check);
     void refuse(const vemora::Problem &problem);
     void set_status(const vemora::gui::RunStatus &status);
-    bool german() const;
 
     std::unique_ptr<Ui::MainWindow> ui;
     // The one translator the language labels install and remove.
