@@ -21,7 +21,8 @@ SubjectOptions options_for(const AutomaticCentre &how)
 
 CentreChoice choice_of(const CentreSuggestion &suggestion, bool detail_from_subject)
 {
-    CentreChoice choice{suggestion.center, reason_text(suggestion), suggestion.note, std::nullopt, {}};
+    CentreChoice choice{suggestion.center, reason_text(suggestion), suggestion.note, std::nullopt, {},
+                        suggestion.reason != CentreReason::Middle};
     if (detail_from_subject) {
         choice.detail_size = suggestion.detail_size;
         choice.detail_reason = detail_reason_word(suggestion);

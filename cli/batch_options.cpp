@@ -5,6 +5,7 @@
 #include "automatic_centre.h"
 
 #include "conversion/output_kinds.h"
+#include "video/centre_track_file.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -20,7 +21,7 @@ const char *kDefaults =
 // "STEM_net.png, STEM_color_output.png and STEM_output.svg", from the output kinds.
 std::string output_names_in_words()
 {
-    const std::vector<OutputKind> kinds = output_kinds_for("IMAGE.png");
+    const std::vector<OutputKind> kinds = output_kinds_for(MediaKind::Picture);
     std::string words;
     for (std::size_t i = 0; i < kinds.size(); ++i)
         words += (i == 0 ? "" : i + 1 == kinds.size() ? " and " : ", ") + std::string("STEM") + output_suffix(kinds[i]);
@@ -32,7 +33,10 @@ std::string description()
     return "Turns pictures into net mosaics: a square detail area at full resolution around a centre, "
            "surrounded by rings of blocks that grow row by row, each painted in one colour from the picture.\n"
            "For each IMAGE it writes "
-           + output_names_in_words() + " into the output folder.\n\n" + kDefaults;
+           + output_names_in_words()
+           + " into the output folder; for a video, STEM_mosaic.EXT (the same container for mp4, m4v, mov and "
+             "mkv, else mkv), whose every frame is such a mosaic, with the sound and subtitles kept.\n\n"
+           + kDefaults;
 }
 
 struct Options {
@@ -45,6 +49,9 @@ struct Options {
     QCommandLineOption increment{"increment", "Pixels added per row (linear; truncated, 0 counts as 1) or the factor per row (exponential) (default: 1.08 exponential, 2 linear).", "F"};
     QCommandLineOption mode{"mode", "Block colour: MaxColor (most frequent), Random or Average (default: MaxColor).", "MODE", "MaxColor"};
     QCommandLineOption seed{"seed", "Seed for the Random mode, so that runs repeat exactly.", "N"};
+    QCommandLineOption centerTrack{"center-track", "For videos: a CSV file of seconds,x,y lines; the centre moves from one to the next in a straight line (not with --center).", "FILE"};
+    QCommandLineOption crf{"crf", "For videos: libx264's quality, 0 (lossless) to 51 (default: 20).", "N", "20"};
+    QCommandLineOption preset{"preset", "For videos: libx264's preset, ultrafast to veryslow (default: medium).", "NAME", "medium"};
     QCommandLineOption jobs{"jobs", "Pictures converted at the same time, each in a process of its own (default: 1; 0: one per processor core).", "N", "1"};
     QCommandLineOption quiet{"quiet", "Print nothing but errors."};
 };
@@ -88,7 +95,8 @@ BatchParse parse_batch_options(const std::vector<std::string> &argv)
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QList<QCommandLineOption> options{o.outputDir, o.center, o.faceCascade, o.detail, o.firstRow, o.growth,
-                                            o.increment, o.mode,   o.seed,        o.jobs,   o.quiet};
+                                            o.increment, o.mode,   o.seed,        o.centerTrack, o.crf, o.preset,
+                                            o.jobs,   o.quiet};
     parser.addOptions(options);
     parser.addPositionalArgument("IMAGE", "Pictures to convert. Put -- before names that begin with a dash.", "IMAGE...");
 
@@ -197,6 +205,37 @@ BatchParse parse_batch_options(const std::vector<std::string> &argv)
             return result;
         }
     }
+
+    if (parser.isSet(o.centerTrack)) {
+        if (parser.isSet(o.center)) {
+            result.text = "--center-track and --center both place the centre: give one of them.";
+            return result;
+        }
+        const auto track = bytes.values.find(o.centerTrack.names().first().toStdString());
+        const Result<std::vector<CentreKeyframe>> keyframes = read_centre_track(
+            track != bytes.values.end() ? track->second : parser.value(o.centerTrack).toStdString());
+        if (!keyframes) {
+            result.text = keyframes.problem().text();
+            return result;
+        }
+        request.video.center_track = keyframes.value();
+        request.center_in_middle = false;
+    }
+    const std::optional<int> crf = whole_number(parser.value(o.crf).trimmed());
+    if (!crf || *crf < 0 || *crf > 51) {
+        result.text = "--crf expects a whole number from 0 to 51, not \"" + parser.value(o.crf).toStdString() + "\".";
+        return result;
+    }
+    request.video.crf = *crf;
+    static const QStringList presets{"ultrafast", "superfast", "veryfast", "faster", "fast",
+                                     "medium",    "slow",      "slower",   "veryslow", "placebo"};
+    const QString preset = parser.value(o.preset).trimmed().toLower();
+    if (!presets.contains(preset)) {
+        result.text = "--preset expects one of " + presets.join(", ").toStdString() + ", not \""
+                      + parser.value(o.preset).toStdString() + "\".";
+        return result;
+    }
+    request.video.preset = preset.toStdString();
 
     const std::optional<int> jobs = whole_number(parser.value(o.jobs));
     if (!jobs || *jobs < 0) {

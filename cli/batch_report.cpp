@@ -3,6 +3,7 @@
 
 #include "cli/terminal_text.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace vemora {
@@ -49,8 +50,10 @@ std::string library_message(const std::string &chatter)
     return lines.front() + " (and " + std::to_string(more) + (more == 1 ? " more line)" : " more lines)");
 }
 
-BatchReport::BatchReport(std::vector<std::string> images, bool quiet, std::FILE *out, std::FILE *err)
+BatchReport::BatchReport(std::vector<std::string> images, bool quiet, std::FILE *out, std::FILE *err,
+                         std::vector<MediaKind> media)
     : images_(std::move(images))
+    , media_(std::move(media))
     , reports_(images_.size())
     , quiet_(quiet)
     , out_(out)
@@ -58,11 +61,16 @@ BatchReport::BatchReport(std::vector<std::string> images, bool quiet, std::FILE 
 {
 }
 
+MediaKind BatchReport::media_of(std::size_t picture) const
+{
+    return picture < media_.size() ? media_[picture] : MediaKind::Picture;
+}
+
 void BatchReport::record(std::size_t picture, PictureReport report) { reports_.at(picture) = std::move(report); }
 
 void BatchReport::record_clash(std::size_t picture, std::size_t earlier)
 {
-    const std::string outputs = output_paths_text(output_files_for({}, images_[picture]));
+    const std::string outputs = output_paths_text(output_files_for({}, images_[picture], media_of(picture)));
     PictureReport report;
     if (images_[earlier] == images_[picture])
         report.outcome.problem = Problem{ProblemCode::OutputsGivenBefore, {outputs}};
@@ -109,8 +117,9 @@ void BatchReport::print_summary()
     if (quiet_)
         return;
     const std::size_t total = images_.size();
-    line(err_, "Converted " + std::to_string(converted_) + " of " + std::to_string(total)
-                   + (total == 1 ? " picture" : " pictures"));
+    const bool videos = std::find(media_.begin(), media_.end(), MediaKind::Video) != media_.end();
+    const char *noun = videos ? (total == 1 ? " file" : " files") : (total == 1 ? " picture" : " pictures");
+    line(err_, "Converted " + std::to_string(converted_) + " of " + std::to_string(total) + noun);
 }
 
 int BatchReport::exit_status() const { return converted_ == images_.size() ? 0 : 1; }

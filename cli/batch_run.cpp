@@ -5,6 +5,7 @@
 #include "picture_process.h"
 #include "cli/terminal_progress.h"
 #include "util/fan_out.h"
+#include "video/video_conversion.h"
 
 #include <poll.h>
 
@@ -61,19 +62,18 @@ public:
 
     void run()
     {
-        const auto clashes = output_clashes(options_.request.output_dir, options_.images);
+        const auto clashes = output_clashes(options_.request.output_dir, options_.images, options_.media);
         for (std::size_t i = 0; i < clashes.size(); ++i) {
             if (clashes[i])
                 report_.record_clash(i, *clashes[i]);
+            else if (!options_.request.video.center_track.empty() && media_of(i) == MediaKind::Picture)
+                refuse(i, Problem{ProblemCode::TrackForPicture, {}});
             else
                 waiting_.push_back(i);
         }
         if (const std::optional<Problem> problem = create_output_folder(options_.request.output_dir)) {
-            for (std::size_t picture : waiting_) {
-                PictureReport report;
-                report.outcome.problem = problem;
-                report_.record(picture, std::move(report));
-            }
+            for (std::size_t picture : waiting_)
+                refuse(picture, *problem);
             waiting_.clear();
         }
         std::reverse(waiting_.begin(), waiting_.end());
@@ -90,6 +90,18 @@ public:
     }
 
 private:
+    MediaKind media_of(std::size_t picture) const
+    {
+        return picture < options_.media.size() ? options_.media[picture] : MediaKind::Picture;
+    }
+
+    void refuse(std::size_t picture, Problem problem)
+    {
+        PictureReport report;
+        report.outcome.problem = std::move(problem);
+        report_.record(picture, std::move(report));
+    }
+
     void start_while_room()
     {
         while (running_.size() < jobs_ && !waiting_.empty()) {
@@ -97,7 +109,9 @@ private:
             ConversionRequest request = options_.request;
             request.image_path = options_.images[picture];
             try {
-                auto process = std::make_unique<PictureProcess>(request, progress_ != nullptr);
+                const PictureProcess::Conversion convert
+                    = media_of(picture) == MediaKind::Video ? &convert_video : &convert_picture;
+                auto process = std::make_unique<PictureProcess>(request, progress_ != nullptr, convert);
                 // The file name alone keeps the line short; the pictures
                 // converting are told apart by it, as their stems differ.
                 HostWindow *host = progress_ ? &progress_->start(picture, file_name(request.image_path)) : &silent_;
@@ -107,9 +121,7 @@ private:
                 // end; with none running, this picture cannot be converted.
                 if (!running_.empty())
                     return;
-                PictureReport report;
-                report.outcome.problem = Problem{ProblemCode::ProcessNotStarted, {e.what()}};
-                report_.record(picture, std::move(report));
+                refuse(picture, Problem{ProblemCode::ProcessNotStarted, {e.what()}});
             }
             waiting_.pop_back();
         }

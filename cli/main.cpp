@@ -4,6 +4,7 @@
 #include "batch_run.h"
 #include "cli/terminal_progress.h"
 #include "input/picture_input.h"
+#include "video/media_kind.h"
 
 #include <QCoreApplication>
 
@@ -58,9 +59,11 @@ int checked_standard_output(int status, bool closedAtStart, int lineError)
     return 1;
 }
 
-int convert_all(const BatchOptions &options, int &lineError)
+int convert_all(BatchOptions options, int &lineError)
 {
-    BatchReport report(options.images, options.quiet, stdout, stderr);
+    for (const std::string &image : options.images)
+        options.media.push_back(media_kind_of(image));
+    BatchReport report(options.images, options.quiet, stdout, stderr, options.media);
     std::unique_ptr<TerminalProgress> progress;
     if (!options.quiet && ::isatty(STDERR_FILENO))
         progress = std::make_unique<TerminalProgress>(stderr, terminal_columns(STDERR_FILENO));

@@ -40,8 +40,8 @@ Pipe make_pipe()
 
 // The child's whole life: convert, report, end without running the
 // parent's exit handlers or flushing its stdio buffers a second time.
-[[noreturn]] void convert_in_child(ConversionRequest request, bool reportProgress, pid_t parent, Pipe report,
-                                   Pipe capture)
+[[noreturn]] void convert_in_child(ConversionRequest request, PictureProcess::Conversion convert, bool reportProgress,
+                                   pid_t parent, Pipe report, Pipe capture)
 {
     // A child whose batch program has gone has nobody to report to.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -54,7 +54,7 @@ Pipe make_pipe()
     ::close(capture.write);
 
     ReportingHost host(report.write, reportProgress);
-    const ConversionOutcome outcome = convert_picture(request, host);
+    const ConversionOutcome outcome = convert(request, host);
     std::fflush(stdout);
     send_outcome(report.write, outcome);
     ::_exit(0);
@@ -76,7 +76,7 @@ void close_fd(int &fd)
 
 } // namespace
 
-PictureProcess::PictureProcess(const ConversionRequest &request, bool reportProgress)
+PictureProcess::PictureProcess(const ConversionRequest &request, bool reportProgress, Conversion convert)
     : imagePath_(request.image_path)
 {
     Pipe report = make_pipe();
@@ -94,7 +94,7 @@ PictureProcess::PictureProcess(const ConversionRequest &request, bool reportProg
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0)
-        convert_in_child(request, reportProgress, parent, report, capture);
+        convert_in_child(request, convert, reportProgress, parent, report, capture);
     const int forkError = errno;
     ::close(report.write);
     ::close(capture.write);

@@ -24,7 +24,9 @@ class PictureProcess {
 public:
     // Starts the conversion; throws std::system_error when no pipe or
     // process can be made. With reportProgress the child reports progress.
-    PictureProcess(const ConversionRequest &request, bool reportProgress);
+    // convert is what the child runs: convert_picture, or a video's conversion.
+    using Conversion = ConversionOutcome (*)(const ConversionRequest &, HostWindow &) noexcept;
+    PictureProcess(const ConversionRequest &request, bool reportProgress, Conversion convert = &convert_picture);
     // Ends and reaps a process that was not finished.
     ~PictureProcess();
     PictureProcess(const PictureProcess &) = delete;

@@ -13,7 +13,7 @@ namespace vemora {
 
 namespace {
 
-enum Tag : char { kStep = 's', kRings = 'r', kColour = 'c', kOutcome = 'o' };
+enum Tag : char { kStep = 's', kRings = 'r', kColour = 'c', kFrames = 'f', kOutcome = 'o' };
 
 using FrameLength = std::uint32_t;
 
@@ -154,6 +154,11 @@ void ReportingHost::set_net_progress(int rings_done, int rings_total)
 
 void ReportingHost::set_color_progress(int percent) { send(kColour, std::to_string(percent)); }
 
+void ReportingHost::set_frame_progress(long long frames_done, long long frames_total)
+{
+    send(kFrames, std::to_string(frames_done) + " " + std::to_string(frames_total));
+}
+
 void ReportingHost::send(char tag, const std::string &text) const
 {
     if (reportProgress_)
@@ -197,6 +202,13 @@ void ReportReader::deliver(char tag, const std::string &text, HostWindow &host)
     case kColour:
         host.set_color_progress(number_in(text));
         break;
+    case kFrames: {
+        std::istringstream numbers(text);
+        long long done = 0, total = 0;
+        numbers >> done >> total;
+        host.set_frame_progress(done, total);
+        break;
+    }
     case kOutcome:
         if (std::optional<ConversionOutcome> outcome = outcome_from(FieldReader(fields_of(text))))
             outcome_ = std::move(outcome);

@@ -3,6 +3,8 @@
 
 #include "cli/terminal_text.h"
 
+#include <chrono>
+
 namespace vemora {
 
 namespace {
@@ -38,7 +40,17 @@ public:
     }
     void set_color_progress(int percent) override
     {
+        // A video's line counts frames; each frame's colouring is too quick to read.
+        if (framesShown_)
+            return;
         status_ = "colouring " + std::to_string(percent) + "%";
+        owner_.redraw();
+    }
+    void set_frame_progress(long long frames_done, long long frames_total) override
+    {
+        framesShown_ = true;
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started_;
+        status_ = frame_progress_text(frames_done, frames_total, spent.count());
         owner_.redraw();
     }
 
@@ -48,6 +60,8 @@ private:
     TerminalProgress &owner_;
     std::string name_;
     std::string status_ = "starting";
+    bool framesShown_ = false;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 TerminalProgress::TerminalProgress(std::FILE *out, int columns)

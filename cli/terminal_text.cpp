@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/terminal_text.h"
 
+#include <cstdio>
+
 #include <cwchar>
 #include <cwctype>
 
@@ -66,6 +68,27 @@ std::string fit_to_columns(const std::string &text, int columns)
         at += length;
     }
     return text;
+}
+
+namespace {
+
+std::string clock_text(double seconds)
+{
+    const long whole = static_cast<long>(seconds + 0.5);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    return text;
+}
+
+} // namespace
+
+std::string frame_progress_text(long long done, long long total, double seconds_spent)
+{
+    const std::string frame = "frame " + std::to_string(done);
+    if (total <= 0 || done > total || done <= 0)
+        return frame + ", " + clock_text(seconds_spent) + " spent";
+    const double left = seconds_spent * static_cast<double>(total - done) / static_cast<double>(done);
+    return frame + " of " + std::to_string(total) + ", " + clock_text(left) + " left";
 }
 
 } // namespace vemora

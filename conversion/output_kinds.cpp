@@ -28,12 +28,26 @@ void write_svg(const MosaicParts &parts, OutputSet::File &file, HostWindow &host
                      [&file](const char *data, std::size_t size) { file.write(data, size); }, host);
 }
 
+// A mosaic video is written frame by frame by the video pipeline into its
+// file of the set; it has no writer run from a picture's parts.
+void write_nothing(const MosaicParts &, OutputSet::File &, HostWindow &) {}
+
 // The one table of output kinds. Adding a kind is a row here and its writer.
+// The video's suffix is followed by the container's extension.
 const OutputKindRow kOutputKinds[] = {
-    {OutputKind::Net, "_net.png", write_net_png, false},
-    {OutputKind::Colour, "_color_output.png", write_colour_png, false},
-    {OutputKind::Svg, "_output.svg", write_svg, true},
+    {OutputKind::Net, "_net.png", write_net_png, false, MediaKind::Picture},
+    {OutputKind::Colour, "_color_output.png", write_colour_png, false, MediaKind::Picture},
+    {OutputKind::Svg, "_output.svg", write_svg, true, MediaKind::Picture},
+    {OutputKind::Video, "_mosaic.", write_nothing, true, MediaKind::Video},
 };
+
+std::string lower_case(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
 
 } // namespace
 
@@ -47,21 +61,35 @@ const OutputKindRow &output_kind_row(OutputKind kind)
 
 const char *output_suffix(OutputKind kind) { return output_kind_row(kind).suffix; }
 
-std::vector<OutputKind> output_kinds_for(const std::string &)
+std::vector<OutputKind> output_kinds_for(MediaKind media)
 {
     std::vector<OutputKind> kinds;
     for (const OutputKindRow &row : kOutputKinds)
-        kinds.push_back(row.kind);
+        if (row.media == media)
+            kinds.push_back(row.kind);
     return kinds;
 }
 
-OutputFiles output_files_for(const std::string &output_dir, const std::string &image_path)
+std::string video_extension(const std::string &image_path)
+{
+    const std::string extension = lower_case(std::filesystem::path(image_path).extension().native());
+    for (const char *kept : {".mp4", ".m4v", ".mov", ".mkv"})
+        if (extension == kept)
+            return extension.substr(1);
+    return "mkv";
+}
+
+OutputFiles output_files_for(const std::string &output_dir, const std::string &image_path, MediaKind media)
 {
     const std::filesystem::path folder(output_dir);
     const std::string stem = file_stem(image_path);
     OutputFiles files;
-    for (OutputKind kind : output_kinds_for(image_path))
-        files.push_back({kind, (folder / (stem + output_suffix(kind))).native()});
+    for (OutputKind kind : output_kinds_for(media)) {
+        std::string name = stem + output_suffix(kind);
+        if (kind == OutputKind::Video)
+            name += video_extension(image_path);
+        files.push_back({kind, (folder / name).native()});
+    }
     return files;
 }
 

@@ -19,6 +19,7 @@ struct OutputKindRow {
     // Written first, on the converting thread, while the PNGs finish
     // encoding beside it.
     bool streamed;
+    MediaKind media; // the inputs that get this kind
 };
 
 const OutputKindRow &output_kind_row(OutputKind kind);

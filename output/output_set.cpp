@@ -515,6 +515,14 @@ void OutputSet::File::write(const std::vector<unsigned char> &bytes)
     write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
 }
 
+std::int64_t OutputSet::File::seek(std::int64_t offset, int whence)
+{
+    const off_t position = ::lseek(fd_, static_cast<off_t>(offset), whence);
+    if (position < 0)
+        fail(system_reason(errno));
+    return static_cast<std::int64_t>(position);
+}
+
 void OutputSet::File::give_name()
 {
     if (named_)

@@ -33,6 +33,23 @@ const char *problem_wording(ProblemCode code)
         return QT_TRANSLATE_NOOP(
             "Problem",
             "The picture \"%1\" has more than %2 pixels, the most this program converts.");
+    case ProblemCode::VideoUnreadable:
+        return QT_TRANSLATE_NOOP("Problem", "The video \"%1\" could not be read: %2.");
+    case ProblemCode::NoVideoStream:
+        return QT_TRANSLATE_NOOP(
+            "Problem", "\"%1\" has no video stream to convert (only sound, or a single picture such as a cover).");
+    case ProblemCode::VideoCodecUnknown:
+        return QT_TRANSLATE_NOOP("Problem", "The video \"%1\" is encoded as %2, which this program cannot decode.");
+    case ProblemCode::VideoNotEncoded:
+        return QT_TRANSLATE_NOOP("Problem", "The mosaic video of \"%1\" could not be encoded: %2.");
+    case ProblemCode::TrackForPicture:
+        return QT_TRANSLATE_NOOP(
+            "Problem", "Not converted: --center-track moves the centre through a video, and this is a picture.");
+    case ProblemCode::TrackUnreadable:
+        return QT_TRANSLATE_NOOP("Problem",
+                                 "Line %2 of the centre track \"%1\" is not \"seconds,x,y\": \"%3\".");
+    case ProblemCode::TrackEmpty:
+        return QT_TRANSLATE_NOOP("Problem", "The centre track \"%1\" holds no \"seconds,x,y\" line.");
     case ProblemCode::NoPixels:
         return QT_TRANSLATE_NOOP("Problem", "The picture has no pixels.");
     case ProblemCode::SideTooLong:

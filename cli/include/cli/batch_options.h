@@ -11,6 +11,7 @@ namespace vemora {
 // The batch program's command line, parsed.
 struct BatchOptions {
     std::vector<std::string> images;     // the bytes given, used as they are
+    std::vector<MediaKind> media;        // what each image is; empty: all pictures
     ConversionRequest request;           // shared by every picture
     int jobs = 1;                        // pictures converted at a time; 0 for one per core
     bool quiet = false;

@@ -31,7 +31,10 @@ std::string library_message(const std::string &chatter);
 // Names are shown as the terminal can show them.
 class BatchReport {
 public:
-    BatchReport(std::vector<std::string> images, bool quiet, std::FILE *out, std::FILE *err);
+    // media says what each image is (all pictures when empty): with a video
+    // among them, the summary counts files.
+    BatchReport(std::vector<std::string> images, bool quiet, std::FILE *out, std::FILE *err,
+                std::vector<MediaKind> media = {});
 
     void record(std::size_t picture, PictureReport report);
     // A picture whose output names an earlier picture has claimed.
@@ -40,7 +43,7 @@ public:
     bool has_lines_ready() const;
     // Prints the reports whose turn has come.
     void print_ready();
-    // "Converted 3 of 4 pictures", unless quiet.
+    // "Converted 3 of 4 pictures" ("files" with a video among them), unless quiet.
     void print_summary();
     // 0 when every picture converted, otherwise 1.
     int exit_status() const;
@@ -52,7 +55,10 @@ private:
     void print(std::size_t picture, const PictureReport &report);
     void line(std::FILE *to, const std::string &text);
 
+    MediaKind media_of(std::size_t picture) const;
+
     std::vector<std::string> images_;
+    std::vector<MediaKind> media_;
     std::vector<std::optional<PictureReport>> reports_;
     std::size_t printed_ = 0;
     std::size_t converted_ = 0;

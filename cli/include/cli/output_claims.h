@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "conversion/output_kinds.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@ namespace vemora {
 // picture named twice clashes with itself. A picture that clashes claims
 // nothing, and an earlier picture keeps its names whether or not it converts.
 std::vector<std::optional<std::size_t>> output_clashes(const std::string &output_dir,
-                                                       const std::vector<std::string> &images);
+                                                       const std::vector<std::string> &images,
+                                                       const std::vector<MediaKind> &media = {});
 
 } // namespace vemora

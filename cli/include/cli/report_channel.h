@@ -23,6 +23,7 @@ public:
     void step_started(ConversionStep step) override;
     void set_net_progress(int rings_done, int rings_total) override;
     void set_color_progress(int percent) override;
+    void set_frame_progress(long long frames_done, long long frames_total) override;
 
 private:
     void send(char tag, const std::string &text) const;

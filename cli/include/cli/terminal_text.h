@@ -18,4 +18,9 @@ std::string printable(const std::string &bytes);
 // the terminal; columns <= 0 keeps it all.
 std::string fit_to_columns(const std::string &text, int columns);
 
+// A video's progress on the terminal line: "frame 120 of 300, 0:42 left",
+// or "frame 120, 0:10 spent" when the number of frames is unknown (0) or
+// already passed.
+std::string frame_progress_text(long long done, long long total, double seconds_spent);
+
 } // namespace vemora

@@ -26,6 +26,7 @@ struct CentreChoice {
     std::string warning; // something the user should know; empty when all went well
     std::optional<int> detail_size; // when set, the detail area's side, chosen with the centre
     std::string detail_reason;      // then why it is that large, for the user, e.g. "face"
+    bool subject_found = true;      // false when the centre is the middle for want of a subject
 };
 // Chooses the centre from the decoded 8-bit BGR picture and the side of the
 // detail area; called on the thread that converts.
@@ -39,6 +40,21 @@ using DetailFor = std::function<int(ImageSize size)>;
 // the thread that converts.
 using CentreReader = std::function<std::optional<CentreChoice>(const std::string &path, const DetailFor &detail_for)>;
 
+// A place the centre passes through at a time of a video, in pixels of
+// the frame as it is shown (upright).
+struct CentreKeyframe {
+    double seconds = 0;
+    Point center;
+};
+
+// How a video is encoded and where its centre goes over time; pictures
+// ignore it.
+struct VideoSettings {
+    int crf = 20;                           // libx264's constant rate factor
+    std::string preset = "medium";          // libx264's preset
+    std::vector<CentreKeyframe> center_track; // when set, the centre moves along it
+};
+
 // One picture to convert and how. Paths are bytes, used as given.
 struct ConversionRequest {
     std::string image_path;
@@ -51,6 +67,7 @@ struct ConversionRequest {
     ColourMode color_mode = ColourMode::MaxColor;
     std::optional<std::uint64_t> seed; // makes "Random" reproducible
     bool keep_pictures = false;        // the outcome keeps the input and the colour output, to show them
+    VideoSettings video;               // for a video: the encoding and the centre over time
 };
 
 struct ConversionOutcome {

@@ -8,7 +8,10 @@ namespace vemora {
 
 // The kinds of file a conversion writes. Each kind has one row in the table
 // of output kinds (output_kinds.cpp): its name suffix and how it is written.
-enum class OutputKind { Net, Colour, Svg };
+enum class OutputKind { Net, Colour, Svg, Video };
+
+// What an input is: a picture, or a video whose frames each become a mosaic.
+enum class MediaKind { Picture, Video };
 
 // One file of a conversion: its kind and its path.
 struct OutputFile {
@@ -21,12 +24,19 @@ using OutputFiles = std::vector<OutputFile>;
 const char *output_suffix(OutputKind kind);
 
 // The kinds a conversion of this input writes, in the order they are named
-// to the user. A picture gets the net PNG, the colour PNG and the SVG.
-std::vector<OutputKind> output_kinds_for(const std::string &image_path);
+// to the user. A picture gets the net PNG, the colour PNG and the SVG; a
+// video gets the mosaic video alone.
+std::vector<OutputKind> output_kinds_for(MediaKind media = MediaKind::Picture);
 
 // The files a conversion of this input writes into that folder: the input's
 // stem with each kind's suffix. An empty folder names the bare file names.
-OutputFiles output_files_for(const std::string &output_dir, const std::string &image_path);
+OutputFiles output_files_for(const std::string &output_dir, const std::string &image_path,
+                             MediaKind media = MediaKind::Picture);
+
+// The container a mosaic video is written in, as its file extension: the
+// input's own (in lower case) for mp4, m4v, mov and mkv, which hold what
+// the mosaic video needs; mkv, which holds every stream kind, for any other.
+std::string video_extension(const std::string &image_path);
 
 // The paths, in order, joined by ", ": how the outputs are named in lines.
 std::string output_paths_text(const OutputFiles &files);

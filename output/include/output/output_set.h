@@ -4,6 +4,7 @@
 #include "util/problem.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -81,6 +82,9 @@ public:
     // Throws ProblemThrown with the system's reason when a write fails.
     void write(const char *data, std::size_t size);
     void write(const std::vector<unsigned char> &bytes);
+    // Moves the write position as lseek does (containers go back to fill
+    // in sizes and indexes) and returns the new one; throws ProblemThrown.
+    std::int64_t seek(std::int64_t offset, int whence);
     const std::filesystem::path &path() const { return target_; }
 
 private:

@@ -20,6 +20,9 @@ public:
     virtual void set_net_progress(int rings_done, int rings_total) = 0;
     // Colour stage: per cent of the layer table coloured.
     virtual void set_color_progress(int percent) = 0;
+    // A video: frames done so far out of the frames it holds (0 when the
+    // container does not say).
+    virtual void set_frame_progress(long long /*frames_done*/, long long /*frames_total*/) {}
     // Asked at every ring, layer and strip of rows; true ends the run at
     // that point and nothing of it is written.
     virtual bool cancel_requested() const { return false; }

@@ -22,6 +22,14 @@ enum class ProblemCode {
     JpegCutOff,          // path
     NoMemoryToRead,      // path
     TooManyPixels,       // path, ceiling
+    // A video and its streams.
+    VideoUnreadable,     // path, the library's reason
+    NoVideoStream,       // path
+    VideoCodecUnknown,   // path, codec
+    VideoNotEncoded,     // path, the library's reason
+    TrackForPicture,
+    TrackUnreadable,     // path, line number, line
+    TrackEmpty,          // path
     // The net's parameters.
     NoPixels,
     SideTooLong,             // longest side

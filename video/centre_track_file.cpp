@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "video/centre_track_file.h"
+
+#include "video/centre_path.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vemora {
+
+namespace {
+
+// A track is a few lines a keyframe; more is no track.
+constexpr off_t kLargestTrack = 16 << 20;
+
+} // namespace
+
+Result<std::vector<CentreKeyframe>> read_centre_track(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Problem{ProblemCode::CannotOpen, {path}};
+    struct stat status {};
+    std::string text;
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kLargestTrack;
+    if (regular) {
+        char buffer[64 * 1024];
+        ssize_t got;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() <= static_cast<std::size_t>(kLargestTrack))
+            text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    if (!regular)
+        return Problem{ProblemCode::NotRegularFile, {path}};
+    return parse_centre_track(text, path);
+}
+
+} // namespace vemora

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "frame_pixels.h"
+
+#include <opencv2/core.hpp>
+
+#include <stdexcept>
+
+namespace vemora {
+
+namespace {
+
+SwsContext *scaler_for(SwsContext *context, int width, int height, AVPixelFormat from, AVPixelFormat to)
+{
+    // Same size on both sides: only the pixel format changes; accurate
+    // rounding keeps the detail area within a level of the input.
+    SwsContext *scaler = sws_getCachedContext(context, width, height, from, width, height, to,
+                                              SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
+                                              nullptr);
+    if (!scaler)
+        throw std::runtime_error("no converter between the frame's pixel format and BGR");
+    return scaler;
+}
+
+// Decoders that still report the JPEG pixel formats mean full range by them.
+AVPixelFormat plain_format(AVPixelFormat format, bool &full_range)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P: full_range = true; return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P: full_range = true; return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P: full_range = true; return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P: full_range = true; return AV_PIX_FMT_YUV440P;
+    default: return format;
+    }
+}
+
+void set_range(SwsContext *scaler, bool source_full, bool target_full)
+{
+    int *inverse = nullptr, *table = nullptr, srcRange = 0, dstRange = 0, brightness = 0, contrast = 0,
+        saturation = 0;
+    if (sws_getColorspaceDetails(scaler, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast,
+                                 &saturation)
+        < 0)
+        return;
+    sws_setColorspaceDetails(scaler, inverse, source_full ? 1 : 0, table, target_full ? 1 : 0, brightness,
+                             contrast, saturation);
+}
+
+} // namespace
+
+cv::Mat turned(const cv::Mat &picture, int degrees)
+{
+    cv::Mat result;
+    switch (degrees) {
+    case 90: cv::rotate(picture, result, cv::ROTATE_90_CLOCKWISE); return result;
+    case 180: cv::rotate(picture, result, cv::ROTATE_180); return result;
+    case 270: cv::rotate(picture, result, cv::ROTATE_90_COUNTERCLOCKWISE); return result;
+    default: return picture;
+    }
+}
+
+cv::Mat FramePixels::upright_bgr(const AVFrame &frame)
+{
+    bool full = frame.color_range == AVCOL_RANGE_JPEG;
+    const AVPixelFormat format = plain_format(static_cast<AVPixelFormat>(frame.format), full);
+    toBgr_.reset(scaler_for(toBgr_.release(), frame.width, frame.height, format, AV_PIX_FMT_BGR24));
+    set_range(toBgr_.get(), full, true);
+    cv::Mat stored(frame.height, frame.width, CV_8UC3);
+    std::uint8_t *planes[4] = {stored.data, nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(stored.step[0]), 0, 0, 0};
+    sws_scale(toBgr_.get(), frame.data, frame.linesize, 0, frame.height, planes, strides);
+    return turned(stored, rotation_);
+}
+
+void FramePixels::to_frame(const cv::Mat &upright, AVFrame &target)
+{
+    stored_ = turned(upright, (360 - rotation_) % 360);
+    if (!stored_.isContinuous())
+        stored_ = stored_.clone();
+    fromBgr_.reset(scaler_for(fromBgr_.release(), target.width, target.height, AV_PIX_FMT_BGR24,
+                              static_cast<AVPixelFormat>(target.format)));
+    set_range(fromBgr_.get(), true, target.color_range == AVCOL_RANGE_JPEG);
+    const std::uint8_t *planes[4] = {stored_.data, nullptr, nullptr, nullptr};
+    const int strides[4] = {static_cast<int>(stored_.step[0]), 0, 0, 0};
+    sws_scale(fromBgr_.get(), planes, strides, 0, target.height, target.data, target.linesize);
+}
+
+} // namespace vemora

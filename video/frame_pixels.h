@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ff_handles.h"
+
+#include <opencv2/core/mat.hpp>
+
+namespace vemora {
+
+// Decoded frames to the 8-bit BGR pictures the mosaic is made from, turned
+// upright, and mosaics back to frames in the encoder's pixel format and
+// stored orientation. Keeps its converters between frames of one size.
+class FramePixels {
+public:
+    explicit FramePixels(int rotation) : rotation_(rotation) {}
+
+    // The frame as it is shown: upright, 8-bit BGR.
+    cv::Mat upright_bgr(const AVFrame &frame);
+    // Fills target (its size and pixel format set, its buffers allocated)
+    // from the upright mosaic, turned back to the stored orientation.
+    void to_frame(const cv::Mat &upright, AVFrame &target);
+
+private:
+    int rotation_;
+    ff::Scaler toBgr_;
+    ff::Scaler fromBgr_;
+    cv::Mat stored_;
+};
+
+// Turns a stored picture clockwise by degrees (0, 90, 180, 270), or back.
+cv::Mat turned(const cv::Mat &picture, int degrees);
+
+} // namespace vemora

@@ -1,0 +1,301 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "video/video_conversion.h"
+
+#include "ff_handles.h"
+#include "frame_mosaic.h"
+#include "frame_pixels.h"
+#include "video/centre_path.h"
+#include "video_input.h"
+#include "video_output.h"
+
+#include "output/output_set.h"
+#include "util/host_window.h"
+
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <new>
+#include <random>
+
+namespace vemora {
+
+namespace {
+
+// Frames from one search for the subject to the next: few enough that a
+// moving subject is followed within a handful of frames, many enough that
+// the search costs little beside the encoder.
+constexpr int kSearchEvery = 3;
+
+// How far the search may waver around a still subject without moving the
+// centre: a sixtieth of the frame's longer side, at least 4 pixels.
+int still_radius(ImageSize size) { return std::max(4, std::max(size.width, size.height) / 60); }
+
+std::uint64_t seed_for(const ConversionRequest &request)
+{
+    if (request.seed)
+        return *request.seed;
+    std::random_device device;
+    return (std::uint64_t{device()} << 32) ^ device();
+}
+
+// Where the centre is, frame by frame.
+class CentreSource {
+public:
+    CentreSource(const ConversionRequest &request, NetParameters &params, ImageSize size)
+        : request_(request)
+        , params_(params)
+        , follower_(still_radius(size), kSearchEvery)
+    {
+    }
+
+    bool follows_subject() const { return static_cast<bool>(request_.choose_center); }
+
+    // The centre for the frame shown at seconds (upright BGR); the first
+    // call may also settle the detail size (--detail auto).
+    Point at(double seconds, const cv::Mat &upright, std::vector<std::string> &warnings)
+    {
+        if (!request_.video.center_track.empty())
+            return centre_between_keyframes(request_.video.center_track, seconds);
+        if (!follows_subject())
+            return params_.center;
+        std::optional<SubjectFollower::Search> search;
+        if (frame_ % kSearchEvery == 0) {
+            CentreChoice choice = request_.choose_center(upright, params_.det_area_size);
+            if (frame_ == 0) {
+                if (choice.detail_size)
+                    params_.det_area_size = *choice.detail_size;
+                firstReason_ = choice.reason;
+                detailReason_ = choice.detail_reason;
+                if (!choice.warning.empty())
+                    warnings.push_back(choice.warning);
+            }
+            search = SubjectFollower::Search{choice.center, choice.subject_found};
+        }
+        ++frame_;
+        return follower_.next(search);
+    }
+
+    const std::string &first_reason() const { return firstReason_; }
+    const std::string &detail_reason() const { return detailReason_; }
+
+private:
+    const ConversionRequest &request_;
+    NetParameters &params_;
+    SubjectFollower follower_;
+    long long frame_ = 0;
+    std::string firstReason_, detailReason_;
+};
+
+ImageSize upright_size(const VideoInput &input)
+{
+    const int width = input.decoder->width;
+    const int height = input.decoder->height;
+    return input.rotation % 180 == 0 ? ImageSize{height, width} : ImageSize{width, height};
+}
+
+// Refuses parameters or keyframes that the net would refuse on a frame,
+// and output names that cannot be written, before anything is.
+std::optional<Problem> refusal(const ConversionRequest &request, const NetParameters &params, ImageSize size,
+                               const std::string &target)
+{
+    std::vector<NetParameters> centres{params};
+    for (const CentreKeyframe &keyframe : request.video.center_track) {
+        centres.push_back(params);
+        centres.back().center = keyframe.center;
+    }
+    if (request.choose_center)
+        centres.front().center = middle_of(size);
+    for (const NetParameters &each : centres)
+        if (const Result<NetPlan> plan = validate_net_parameters(size, each); !plan)
+            return plan.problem();
+    if (const Check names = check_output_names({std::filesystem::path(target)}); !names)
+        return names.problem();
+    return std::nullopt;
+}
+
+// The decode-convert-encode loop of one video.
+class VideoRun {
+public:
+    VideoRun(const ConversionRequest &request, VideoInput &input, VideoOutput &output, NetParameters &params,
+             ConversionOutcome &outcome, HostWindow &host)
+        : request_(request)
+        , input_(input)
+        , output_(output)
+        , params_(params)
+        , outcome_(outcome)
+        , host_(host)
+        , pixels_(input.rotation)
+        , mosaic_(request.color_mode, seed_for(request))
+        , centres_(request, params, upright_size(input))
+        , frame_(ff::make_frame())
+        , packet_(ff::make_packet())
+        , total_(input.frame_count())
+    {
+    }
+
+    void run()
+    {
+        AVFormatContext &container = *input_.container;
+        bool cutShort = false;
+        for (;;) {
+            const int got = av_read_frame(&container, packet_.get());
+            if (got == AVERROR_EOF)
+                break;
+            if (got < 0) {
+                cutShort = true;
+                break;
+            }
+            note_end(*packet_);
+            if (packet_->stream_index == input_.stream_index)
+                decode(packet_.get());
+            else
+                output_.copy(*packet_);
+            av_packet_unref(packet_.get());
+        }
+        decode(nullptr);
+        if (done_ == 0)
+            throw_problem(ProblemCode::VideoUnreadable, {request_.image_path, "not one frame could be decoded"});
+        output_.finish();
+        say_what_was_odd(cutShort);
+        outcome_.center_reason = centres_.follows_subject() ? "follows the subject: " + centres_.first_reason()
+                                 : request_.video.center_track.empty() ? ""
+                                                                       : "centre track";
+        outcome_.detail_reason = centres_.detail_reason();
+        outcome_.net.center = firstCentre_;
+    }
+
+private:
+    void note_end(const AVPacket &packet)
+    {
+        const AVStream &stream = *input_.container->streams[packet.stream_index];
+        const std::int64_t at = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+        if (at != AV_NOPTS_VALUE)
+            lastEnd_ = std::max(lastEnd_, static_cast<double>(at + std::max<std::int64_t>(packet.duration, 0))
+                                              * av_q2d(stream.time_base));
+    }
+
+    void decode(const AVPacket *packet)
+    {
+        AVCodecContext &decoder = *input_.decoder;
+        if (avcodec_send_packet(&decoder, packet) < 0 && packet)
+            ++damaged_; // the decoder could not take it; what follows may still decode
+        for (;;) {
+            const int got = avcodec_receive_frame(&decoder, frame_.get());
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+                return;
+            if (got < 0) {
+                ++damaged_;
+                return;
+            }
+            convert_frame(*frame_);
+            av_frame_unref(frame_.get());
+        }
+    }
+
+    void convert_frame(const AVFrame &decoded)
+    {
+        if ((decoded.flags & AV_FRAME_FLAG_CORRUPT) || decoded.decode_error_flags != 0)
+            ++damaged_;
+        const std::int64_t pts = decoded.best_effort_timestamp;
+        const double seconds = pts == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(pts) * av_q2d(input_.stream()->time_base);
+        const cv::Mat upright = pixels_.upright_bgr(decoded);
+        params_.center = centres_.at(seconds, upright, outcome_.warnings);
+        if (done_ == 0)
+            firstCentre_ = params_.center;
+        const cv::Mat painted = mosaic_.paint(upright, params_, host_);
+
+        ff::Frame target = output_.make_frame();
+        pixels_.to_frame(painted, *target);
+        target->pts = pts;
+        target->sample_aspect_ratio = decoded.sample_aspect_ratio;
+        output_.encode(*target);
+        ++done_;
+        host_.set_frame_progress(done_, total_);
+        stop_if_cancelled(host_);
+    }
+
+    void say_what_was_odd(bool cutShort)
+    {
+        if (damaged_ > 0)
+            outcome_.warnings.push_back(std::to_string(damaged_) + (damaged_ == 1 ? " frame was" : " frames were")
+                                        + " damaged and converted as decoded");
+        const double length = input_.duration();
+        // A file that ends well before the length its header gives ends
+        // early; a stream that ends before the others is no such thing.
+        if (cutShort || (length > 0 && lastEnd_ < length - 0.5))
+            outcome_.warnings.push_back("the file ends early, at " + ff::time_text(lastEnd_)
+                                        + ": it is converted as far as it goes");
+    }
+
+    const ConversionRequest &request_;
+    VideoInput &input_;
+    VideoOutput &output_;
+    NetParameters &params_;
+    ConversionOutcome &outcome_;
+    HostWindow &host_;
+    FramePixels pixels_;
+    FrameMosaic mosaic_;
+    CentreSource centres_;
+    ff::Frame frame_;
+    ff::Packet packet_;
+    long long total_;
+    long long done_ = 0;
+    long long damaged_ = 0;
+    double lastEnd_ = 0;
+    Point firstCentre_;
+};
+
+} // namespace
+
+ConversionOutcome convert_video(const ConversionRequest &request, HostWindow &host) noexcept
+{
+    ConversionOutcome outcome;
+    const OutputFiles files = output_files_for(request.output_dir, request.image_path, MediaKind::Video);
+    const std::string &target = files.front().path;
+    const auto failed = [&](ProblemCode code, std::vector<std::string> values) {
+        outcome.problem = Problem{code, std::move(values)};
+    };
+    // What the libraries would print (x264's settings, a decoder's
+    // complaint about a damaged frame) is counted and said in our lines.
+    av_log_set_level(AV_LOG_QUIET);
+    try {
+        host.step_started(ConversionStep::Decoding);
+        Result<VideoInput> opened = open_video(request.image_path);
+        if (!opened) {
+            outcome.problem = opened.problem();
+            return outcome;
+        }
+        VideoInput &input = opened.value();
+        const ImageSize size = upright_size(input);
+        outcome.net = net_parameters_for(request, size);
+        if ((outcome.problem = refusal(request, outcome.net, size, target)))
+            return outcome;
+
+        host.step_started(ConversionStep::Colouring);
+        OutputSet outputs;
+        VideoOutput output(input, outputs.add(target), video_extension(request.image_path), request.video,
+                           request.image_path, outcome.warnings);
+        VideoRun(request, input, output, outcome.net, outcome, host).run();
+        host.step_started(ConversionStep::Writing);
+        stop_if_cancelled(host);
+        outputs.commit();
+        outcome.outputs = files;
+    } catch (const RunCancelled &) {
+        outcome.cancelled = true;
+    } catch (const ProblemThrown &thrown) {
+        outcome.problem = thrown.problem;
+    } catch (const std::bad_alloc &) {
+        failed(ProblemCode::NoMemoryToConvert, {request.image_path});
+    } catch (const cv::Exception &e) {
+        failed(ProblemCode::ConversionFailed, {request.image_path, e.err});
+    } catch (const std::exception &e) {
+        failed(ProblemCode::ConversionFailed, {request.image_path, e.what()});
+    } catch (...) {
+        failed(ProblemCode::ConversionFailedUnknown, {request.image_path});
+    }
+    return outcome;
+}
+
+} // namespace vemora

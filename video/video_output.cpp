@@ -1,0 +1,312 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "video_output.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+
+namespace vemora {
+
+namespace {
+
+// The muxer for each extension a mosaic video is written with.
+const char *muxer_for(const std::string &extension)
+{
+    if (extension == "mp4" || extension == "m4v")
+        return "mp4";
+    if (extension == "mov")
+        return "mov";
+    return "matroska";
+}
+
+const char *kind_of(AVMediaType type)
+{
+    switch (type) {
+    case AVMEDIA_TYPE_AUDIO: return "sound";
+    case AVMEDIA_TYPE_SUBTITLE: return "subtitle";
+    case AVMEDIA_TYPE_ATTACHMENT: return "attachment";
+    case AVMEDIA_TYPE_DATA: return "data";
+    default: return "video";
+    }
+}
+
+void copy_chapters(const AVFormatContext &from, AVFormatContext &to)
+{
+    if (from.nb_chapters == 0)
+        return;
+    to.chapters = static_cast<AVChapter **>(av_calloc(from.nb_chapters, sizeof(AVChapter *)));
+    if (!to.chapters)
+        throw std::bad_alloc();
+    for (unsigned i = 0; i < from.nb_chapters; ++i) {
+        const AVChapter &source = *from.chapters[i];
+        auto *chapter = static_cast<AVChapter *>(av_mallocz(sizeof(AVChapter)));
+        if (!chapter)
+            throw std::bad_alloc();
+        chapter->id = source.id;
+        chapter->time_base = source.time_base;
+        chapter->start = source.start;
+        chapter->end = source.end;
+        av_dict_copy(&chapter->metadata, source.metadata, 0);
+        to.chapters[to.nb_chapters++] = chapter;
+    }
+}
+
+void copy_side_data(const AVStream &from, AVStream &to)
+{
+    for (int i = 0; i < from.nb_side_data; ++i) {
+        const AVPacketSideData &data = from.side_data[i];
+        if (std::uint8_t *copy = av_stream_new_side_data(&to, data.type, data.size))
+            std::memcpy(copy, data.data, data.size);
+    }
+}
+
+} // namespace
+
+// The file of the output set behind FFmpeg's writes and seeks. A failure
+// is kept and thrown again once FFmpeg has returned: nothing is thrown
+// through its C frames.
+struct VideoOutput::Io {
+    explicit Io(OutputSet::File &target) : file(target) {}
+
+    static int write(void *opaque, std::uint8_t *data, int size)
+    {
+        Io &io = *static_cast<Io *>(opaque);
+        try {
+            io.file.write(reinterpret_cast<const char *>(data), static_cast<std::size_t>(size));
+            return size;
+        } catch (...) {
+            io.failure = std::current_exception();
+            return AVERROR(EIO);
+        }
+    }
+    static std::int64_t seek(void *opaque, std::int64_t offset, int whence)
+    {
+        Io &io = *static_cast<Io *>(opaque);
+        try {
+            if (whence == AVSEEK_SIZE) {
+                const std::int64_t here = io.file.seek(0, SEEK_CUR);
+                const std::int64_t size = io.file.seek(0, SEEK_END);
+                io.file.seek(here, SEEK_SET);
+                return size;
+            }
+            return io.file.seek(offset, whence & ~AVSEEK_FORCE);
+        } catch (...) {
+            io.failure = std::current_exception();
+            return AVERROR(EIO);
+        }
+    }
+
+    OutputSet::File &file;
+    AVIOContext *context = nullptr;
+    std::exception_ptr failure;
+};
+
+VideoOutput::VideoOutput(const VideoInput &input, OutputSet::File &file, const std::string &extension,
+                         const VideoSettings &settings, const std::string &path, std::vector<std::string> &warnings)
+    : input_(input)
+    , path_(path)
+    , io_(std::make_unique<Io>(file))
+    , packet_(ff::make_packet())
+{
+    int error = avformat_alloc_output_context2(&container_, nullptr, muxer_for(extension), nullptr);
+    if (error < 0)
+        fail(error);
+    constexpr int kBufferSize = 1 << 16;
+    auto *buffer = static_cast<unsigned char *>(av_malloc(kBufferSize));
+    io_->context = buffer ? avio_alloc_context(buffer, kBufferSize, 1, io_.get(), nullptr, &Io::write, &Io::seek)
+                          : nullptr;
+    if (!io_->context) {
+        av_free(buffer);
+        throw std::bad_alloc();
+    }
+    container_->pb = io_->context;
+    container_->flags |= AVFMT_FLAG_CUSTOM_IO;
+
+    const AVFormatContext &source = *input.container;
+    av_dict_copy(&container_->metadata, source.metadata, 0);
+    copy_chapters(source, *container_);
+
+    const AVCodec *x264 = avcodec_find_encoder_by_name("libx264");
+    if (!x264)
+        throw_problem(ProblemCode::VideoNotEncoded, {path_, "this FFmpeg has no libx264 encoder"});
+    streamFor_.assign(source.nb_streams, -1);
+    std::vector<std::string> dropped;
+    for (unsigned i = 0; i < source.nb_streams; ++i) {
+        const AVStream &from = *source.streams[i];
+        const AVMediaType type = from.codecpar->codec_type;
+        const bool converted = static_cast<int>(i) == input.stream_index;
+        if (!converted) {
+            const bool kept = (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_SUBTITLE
+                               || type == AVMEDIA_TYPE_ATTACHMENT)
+                              && avformat_query_codec(container_->oformat, from.codecpar->codec_id,
+                                                      FF_COMPLIANCE_NORMAL)
+                                     == 1;
+            if (!kept) {
+                if (type != AVMEDIA_TYPE_DATA && !(from.disposition & AV_DISPOSITION_ATTACHED_PIC))
+                    dropped.push_back(std::string(kind_of(type)) + " stream " + std::to_string(i) + " ("
+                                      + avcodec_get_name(from.codecpar->codec_id) + ")");
+                continue;
+            }
+        }
+        AVStream *to = avformat_new_stream(container_, nullptr);
+        if (!to)
+            throw std::bad_alloc();
+        streamFor_[i] = to->index;
+        av_dict_copy(&to->metadata, from.metadata, 0);
+        to->disposition = from.disposition;
+        copy_side_data(from, *to);
+        if (converted) {
+            videoStream_ = to;
+            continue;
+        }
+        if ((error = avcodec_parameters_copy(to->codecpar, from.codecpar)) < 0)
+            fail(error);
+        to->codecpar->codec_tag = 0; // the output container's own tag
+        to->time_base = from.time_base;
+    }
+    if (!dropped.empty()) {
+        std::string list;
+        for (const std::string &stream : dropped)
+            list += (list.empty() ? "" : ", ") + stream;
+        warnings.push_back("dropped what a " + extension + " file cannot hold: " + list);
+    }
+
+    const AVStream &stream = *input.stream();
+    const AVCodecContext &decoder = *input.decoder;
+    encoder_.reset(avcodec_alloc_context3(x264));
+    if (!encoder_)
+        throw std::bad_alloc();
+    AVCodecContext &encoder = *encoder_;
+    encoder.width = decoder.width;
+    encoder.height = decoder.height;
+    const bool odd = encoder.width % 2 != 0 || encoder.height % 2 != 0;
+    encoder.pix_fmt = odd ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV420P;
+    if (odd)
+        warnings.push_back("its size " + std::to_string(encoder.width) + " x " + std::to_string(encoder.height)
+                           + " is odd, so the mosaic video is encoded as yuv444p, which some players do not show");
+    encoder.time_base = stream.time_base;
+    encoder.framerate = av_guess_frame_rate(input.container.get(), const_cast<AVStream *>(&stream), nullptr);
+    encoder.sample_aspect_ratio = decoder.sample_aspect_ratio;
+    encoder.color_range = decoder.color_range == AVCOL_RANGE_JPEG ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    encoder.color_primaries = decoder.color_primaries;
+    encoder.color_trc = decoder.color_trc;
+    encoder.colorspace = decoder.colorspace;
+    if (container_->oformat->flags & AVFMT_GLOBALHEADER)
+        encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "preset", settings.preset.c_str(), 0);
+    av_dict_set(&options, "crf", std::to_string(settings.crf).c_str(), 0);
+    error = avcodec_open2(&encoder, x264, &options);
+    av_dict_free(&options);
+    if (error < 0)
+        throw_problem(ProblemCode::VideoNotEncoded, {path_, ff::error_text(error)});
+    if ((error = avcodec_parameters_from_context(videoStream_->codecpar, &encoder)) < 0)
+        fail(error);
+    videoStream_->time_base = encoder.time_base;
+    videoStream_->avg_frame_rate = stream.avg_frame_rate;
+    videoStream_->sample_aspect_ratio = encoder.sample_aspect_ratio;
+    av_dict_set(&videoStream_->metadata, "encoder", nullptr, 0);
+
+    if ((error = avformat_write_header(container_, nullptr)) < 0)
+        fail(error);
+}
+
+VideoOutput::~VideoOutput()
+{
+    if (container_) {
+        avformat_free_context(container_);
+    }
+    if (io_->context) {
+        av_freep(&io_->context->buffer);
+        avio_context_free(&io_->context);
+    }
+}
+
+ff::Frame VideoOutput::make_frame() const
+{
+    ff::Frame frame = ff::make_frame();
+    frame->format = encoder_->pix_fmt;
+    frame->width = encoder_->width;
+    frame->height = encoder_->height;
+    frame->color_range = encoder_->color_range;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        throw std::bad_alloc();
+    return frame;
+}
+
+void VideoOutput::encode(AVFrame &frame)
+{
+    // x264 takes only rising timestamps; a decoder's repeated one moves on a tick.
+    if (lastPts_ != AV_NOPTS_VALUE && (frame.pts == AV_NOPTS_VALUE || frame.pts <= lastPts_))
+        frame.pts = lastPts_ + 1;
+    if (frame.pts == AV_NOPTS_VALUE)
+        frame.pts = 0;
+    lastPts_ = frame.pts;
+    frame.pict_type = AV_PICTURE_TYPE_NONE;
+    const int error = avcodec_send_frame(encoder_.get(), &frame);
+    if (error < 0)
+        throw_problem(ProblemCode::VideoNotEncoded, {path_, ff::error_text(error)});
+    drain_encoder();
+}
+
+void VideoOutput::drain_encoder()
+{
+    for (;;) {
+        const int error = avcodec_receive_packet(encoder_.get(), packet_.get());
+        if (error == AVERROR(EAGAIN) || error == AVERROR_EOF)
+            return;
+        if (error < 0)
+            throw_problem(ProblemCode::VideoNotEncoded, {path_, ff::error_text(error)});
+        av_packet_rescale_ts(packet_.get(), encoder_->time_base, videoStream_->time_base);
+        packet_->stream_index = videoStream_->index;
+        write(*packet_);
+    }
+}
+
+void VideoOutput::copy(AVPacket &packet)
+{
+    if (packet.stream_index < 0 || static_cast<std::size_t>(packet.stream_index) >= streamFor_.size())
+        return;
+    const int target = streamFor_[static_cast<std::size_t>(packet.stream_index)];
+    if (target < 0 || packet.stream_index == input_.stream_index)
+        return;
+    av_packet_rescale_ts(&packet, input_.container->streams[packet.stream_index]->time_base,
+                         container_->streams[target]->time_base);
+    packet.stream_index = target;
+    packet.pos = -1;
+    write(packet);
+}
+
+void VideoOutput::write(AVPacket &packet)
+{
+    const int error = av_interleaved_write_frame(container_, &packet);
+    if (error < 0)
+        fail(error);
+}
+
+void VideoOutput::finish()
+{
+    int error = avcodec_send_frame(encoder_.get(), nullptr);
+    if (error < 0 && error != AVERROR_EOF)
+        throw_problem(ProblemCode::VideoNotEncoded, {path_, ff::error_text(error)});
+    drain_encoder();
+    if ((error = av_write_trailer(container_)) < 0)
+        fail(error);
+    avio_flush(io_->context);
+    if (io_->failure)
+        std::rethrow_exception(io_->failure);
+}
+
+void VideoOutput::fail(int error) const
+{
+    if (io_->failure)
+        std::rethrow_exception(io_->failure);
+    throw_problem(ProblemCode::VideoNotEncoded, {path_, ff::error_text(error)});
+}
+
+} // namespace vemora

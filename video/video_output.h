@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ff_handles.h"
+#include "video_input.h"
+
+#include "conversion/conversion.h"
+#include "output/output_set.h"
+
+#include <string>
+#include <vector>
+
+namespace vemora {
+
+// The mosaic video as it is written into its file of an output set: the
+// converted stream encoded with libx264, every sound stream and what else
+// the container holds copied packet by packet, with the input's metadata,
+// chapters and display matrix. The streams keep the input's timestamps.
+class VideoOutput {
+public:
+    // Sets up the streams and writes the container's header; throws
+    // ProblemThrown. Things the user should know (a dropped stream, an odd
+    // size) are added to warnings.
+    VideoOutput(const VideoInput &input, OutputSet::File &file, const std::string &extension,
+                const VideoSettings &settings, const std::string &path, std::vector<std::string> &warnings);
+    ~VideoOutput();
+    VideoOutput(const VideoOutput &) = delete;
+    VideoOutput &operator=(const VideoOutput &) = delete;
+
+    // A frame for the encoder, in its size and pixel format, to fill.
+    ff::Frame make_frame() const;
+    // Encodes a filled frame whose pts is in the input stream's time base.
+    void encode(AVFrame &frame);
+    // Writes a packet of the input's stream if that stream is copied.
+    void copy(AVPacket &packet);
+    // Flushes the encoder and writes the container's index.
+    void finish();
+
+private:
+    struct Io;
+    void drain_encoder();
+    void write(AVPacket &packet);
+    [[noreturn]] void fail(int error) const;
+
+    const VideoInput &input_;
+    std::string path_;
+    std::unique_ptr<Io> io_;
+    AVFormatContext *container_ = nullptr;
+    ff::Codec encoder_;
+    AVStream *videoStream_ = nullptr;
+    std::vector<int> streamFor_; // the output stream of each input stream; -1 when dropped
+    ff::Packet packet_;
+    std::int64_t lastPts_ = AV_NOPTS_VALUE;
+};
+
+} // namespace vemora
