@@ -100,13 +100,16 @@ ImageSize upright_size(const VideoInput &input)
 std::optional<Problem> refusal(const ConversionRequest &request, const NetParameters &params, ImageSize size,
                                const std::string &target)
 {
+    // A centre still to be found is checked where the search starts from.
     std::vector<NetParameters> centres{params};
+    if (request.choose_center)
+        centres.front().center = middle_of(size);
+    if (!request.video.center_track.empty())
+        centres.clear();
     for (const CentreKeyframe &keyframe : request.video.center_track) {
         centres.push_back(params);
         centres.back().center = keyframe.center;
     }
-    if (request.choose_center)
-        centres.front().center = middle_of(size);
     for (const NetParameters &each : centres)
         if (const Result<NetPlan> plan = validate_net_parameters(size, each); !plan)
             return plan.problem();
