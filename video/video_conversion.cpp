@@ -12,6 +12,7 @@
 #include "util/host_window.h"
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,8 @@ namespace {
 // moving subject is followed within a handful of frames, many enough that
 // the search costs little beside the encoder.
 constexpr int kSearchEvery = 3;
+// The pixels of the copy the subject is searched on.
+constexpr double kSearchPixels = 160'000.0;
 
 // How far the search may waver around a still subject without moving the
 // centre: a sixtieth of the frame's longer side, at least 4 pixels.
@@ -62,7 +65,7 @@ public:
             return params_.center;
         std::optional<SubjectFollower::Search> search;
         if (frame_ % kSearchEvery == 0) {
-            CentreChoice choice = request_.choose_center(upright, params_.det_area_size);
+            CentreChoice choice = search_reduced(upright);
             if (frame_ == 0) {
                 if (choice.detail_size)
                     params_.det_area_size = *choice.detail_size;
@@ -81,6 +84,31 @@ public:
     const std::string &detail_reason() const { return detailReason_; }
 
 private:
+    // The search on a small copy of the frame: a subject that matters in a
+    // moving picture is large, and the search costs with the pixels.
+    CentreChoice search_reduced(const cv::Mat &upright) const
+    {
+        const double factor = std::min(1.0, std::sqrt(kSearchPixels / (double(upright.cols) * upright.rows)));
+        if (factor >= 1.0)
+            return request_.choose_center(upright, params_.det_area_size);
+        cv::Mat small;
+        cv::resize(upright, small, cv::Size(), factor, factor, cv::INTER_AREA);
+        const double up = double(upright.cols) / small.cols;
+        const int detail = std::max(1, static_cast<int>(std::lround(params_.det_area_size / up)));
+        CentreChoice choice = request_.choose_center(small, detail);
+        if (choice.detail_size)
+            choice.detail_size = std::min({static_cast<int>(std::lround(*choice.detail_size * up)), upright.cols,
+                                           upright.rows});
+        const int side = choice.detail_size.value_or(params_.det_area_size);
+        const auto full = [up, side](int at, int length) {
+            const int half = side / 2;
+            const int position = static_cast<int>(std::lround((at + 0.5) * up - 0.5));
+            return half > length - half ? length / 2 : std::clamp(position, half, length - half);
+        };
+        choice.center = {full(choice.center.x, upright.cols), full(choice.center.y, upright.rows)};
+        return choice;
+    }
+
     const ConversionRequest &request_;
     NetParameters &params_;
     SubjectFollower follower_;
