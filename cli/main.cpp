@@ -4,7 +4,7 @@
 #include "batch_run.h"
 #include "cli/terminal_progress.h"
 #include "input/picture_input.h"
-#include "video/media_kind.h"
+#include "media_probe.h"
 
 #include <QCoreApplication>
 
@@ -61,8 +61,7 @@ int checked_standard_output(int status, bool closedAtStart, int lineError)
 
 int convert_all(BatchOptions options, int &lineError)
 {
-    for (const std::string &image : options.images)
-        options.media.push_back(media_kind_of(image));
+    options.media = media_kinds_of(options.images);
     BatchReport report(options.images, options.quiet, stdout, stderr, options.media);
     std::unique_ptr<TerminalProgress> progress;
     if (!options.quiet && ::isatty(STDERR_FILENO))

@@ -459,6 +459,34 @@
         <source>Not converted: its outputs (%1) would overwrite those of &quot;%2&quot;, given before it. Rename one of them or convert it into another --output-dir.</source>
         <translation>Nicht umgewandelt: Seine Ausgaben (%1) würden die von „%2“ überschreiben, das vorher angegeben wurde. Benenne eines von beiden um oder wandle es in einen anderen --output-dir um.</translation>
     </message>
+    <message>
+        <source>The video &quot;%1&quot; could not be read: %2.</source>
+        <translation>Das Video &quot;%1&quot; konnte nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; has no video stream to convert (only sound, or a single picture such as a cover).</source>
+        <translation>&quot;%1&quot; enthält keinen Videostrom zum Umwandeln (nur Ton oder ein einzelnes Bild wie ein Cover).</translation>
+    </message>
+    <message>
+        <source>The video &quot;%1&quot; is encoded as %2, which this program cannot decode.</source>
+        <translation>Das Video &quot;%1&quot; ist als %2 kodiert, das dieses Programm nicht dekodieren kann.</translation>
+    </message>
+    <message>
+        <source>The mosaic video of &quot;%1&quot; could not be encoded: %2.</source>
+        <translation>Das Mosaikvideo von &quot;%1&quot; konnte nicht kodiert werden: %2.</translation>
+    </message>
+    <message>
+        <source>Not converted: --center-track moves the centre through a video, and this is a picture.</source>
+        <translation>Nicht umgewandelt: --center-track bewegt den Mittelpunkt durch ein Video, und dies ist ein Bild.</translation>
+    </message>
+    <message>
+        <source>Line %2 of the centre track &quot;%1&quot; is not &quot;seconds,x,y&quot;: &quot;%3&quot;.</source>
+        <translation>Zeile %2 der Mittelpunktspur &quot;%1&quot; hat nicht die Form &quot;seconds,x,y&quot;: &quot;%3&quot;.</translation>
+    </message>
+    <message>
+        <source>The centre track &quot;%1&quot; holds no &quot;seconds,x,y&quot; line.</source>
+        <translation>Die Mittelpunktspur &quot;%1&quot; enthält keine Zeile &quot;seconds,x,y&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>RunStatus</name>

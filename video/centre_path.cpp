@@ -85,7 +85,9 @@ Point SubjectFollower::next(const std::optional<Search> &search)
             y_ = seen.y;
             target_ = seen;
         } else {
-            const double away = std::hypot(seen.x - x_, seen.y - y_);
+            // Measured per axis, so a search wavering within the radius on
+            // each axis never moves a resting centre.
+            const double away = std::max(std::abs(seen.x - x_), std::abs(seen.y - y_));
             // At rest, a wavering search does not move the centre; once
             // moving, every search is followed.
             if (moving_ || away > stillRadius_) {

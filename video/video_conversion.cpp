@@ -32,8 +32,9 @@ constexpr int kSearchEvery = 3;
 constexpr double kSearchPixels = 160'000.0;
 
 // How far the search may waver around a still subject without moving the
-// centre: a sixtieth of the frame's longer side, at least 4 pixels.
-int still_radius(ImageSize size) { return std::max(4, std::max(size.width, size.height) / 60); }
+// centre: a fortieth of the frame's longer side (48 pixels in 1080p, a
+// dozen pixels of the copy searched), at least 4 pixels.
+int still_radius(ImageSize size) { return std::max(4, std::max(size.width, size.height) / 40); }
 
 std::uint64_t seed_for(const ConversionRequest &request)
 {

@@ -31,7 +31,8 @@ Result<std::vector<CentreKeyframe>> parse_centre_track(const std::string &text, 
 //   after that it goes where the search says (the middle).
 class SubjectFollower {
 public:
-    // still_radius: how far a search may waver around a resting centre.
+    // still_radius: how far a search may waver around a resting centre,
+    // on either axis.
     // search_every: frames from one search to the next.
     SubjectFollower(int still_radius, int search_every, int hold_frames = 15);
 

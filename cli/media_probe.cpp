@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "media_probe.h"
+
+#include "video/media_kind.h"
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace vemora {
+
+namespace {
+
+constexpr int kVideo = 10;
+constexpr int kPicture = 11;
+
+MediaKind looked_at(const std::string &input)
+{
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(kPicture);
+        ::_exit(media_kind_of(input) == MediaKind::Video ? kVideo : kPicture);
+    }
+    if (child < 0)
+        return media_kind_of(input); // no process to spare: look here
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == kVideo ? MediaKind::Video : MediaKind::Picture;
+}
+
+} // namespace
+
+std::vector<MediaKind> media_kinds_of(const std::vector<std::string> &inputs)
+{
+    std::vector<MediaKind> kinds;
+    kinds.reserve(inputs.size());
+    for (const std::string &input : inputs)
+        kinds.push_back(looked_at(input));
+    return kinds;
+}
+
+} // namespace vemora
