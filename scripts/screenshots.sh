@@ -53,9 +53,9 @@ click() {
 type_into() { click "$1" "$2"; xdotool key ctrl+a; xdotool type --delay 20 "$3"; }
 widget_at() { # centre of a form widget in the 1100 x 1080 window
   case $1 in
-    browse) echo "562 158" ;; select_center) echo "457 546" ;;
-    detail) echo "437 328" ;; first_row) echo "437 374" ;; increment) echo "437 450" ;;
-    average) echo "557 710" ;; convert) echo "253 823" ;; german) echo "1024 51" ;;
+    browse) echo "562 158" ;; select_center) echo "457 530" ;;
+    detail) echo "437 320" ;; first_row) echo "437 366" ;; increment) echo "437 442" ;;
+    average) echo "557 686" ;; convert) echo "253 823" ;; german) echo "1024 51" ;;
   esac
 }
 

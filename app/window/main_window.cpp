@@ -7,6 +7,7 @@
 #include "picture_fit.h"
 #include "return_key.h"
 #include "status_line.h"
+#include "whole_rows.h"
 #include "window/result_windows.h"
 #include "run/run_host.h"
 #include "picker/press_router.h"
@@ -84,6 +85,8 @@ MyMainWindow::MyMainWindow()
     wire_controls();
     set_up_fields();
     set_up_preview();
+    // On screens too low for all the settings they scroll, yet open on whole rows.
+    new WholeRows(*ui->scroll_settings, *ui->column_left);
     keep_status_line_steady(*ui->label_status);
 
     ui->textEdit_save_dir->setPlainText("Output");

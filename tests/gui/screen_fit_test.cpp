@@ -4,7 +4,7 @@
 // drawing real frames. Where the screen holds the window at 1100 x 1080
 // with its frame, it opens at exactly that; elsewhere it lies wholly on the
 // screen, title bar included, with the run's controls in view. Either way
-// it can be made larger.
+// it can be made larger, and settings that scroll show only whole rows.
 #include "preview/net_preview.h"
 #include "window/window_entry.h"
 #include "picker/otherClass.h"
@@ -31,6 +31,8 @@ private slots:
     void runControls_stayInViewWithoutScrolling_data();
     void runControls_stayInViewWithoutScrolling();
     void settings_scrollIntoView();
+    void settings_showWholeRows_data();
+    void settings_showWholeRows();
     void window_maximisesAndThePreviewTakesTheRoom();
     void picker_liesOnTheScreenWithAnExactMapping();
 };
@@ -63,6 +65,20 @@ struct ShownContainer {
     QStackedWidget container;
     MyMainWindow *mainWindow = nullptr;
 };
+
+// The settings the area shows only in part; a card's widgets are its rows.
+QStringList cut_settings(const QScrollArea &settings)
+{
+    QStringList cut;
+    for (QWidget *card : settings.widget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        for (QWidget *setting : card->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QRegion shown = setting->visibleRegion();
+            if (setting->isVisible() && !shown.isEmpty() && shown != QRegion(setting->rect()))
+                cut << setting->objectName();
+        }
+    }
+    return cut;
+}
 
 bool fits_with_frame(const QWidget &window)
 {
@@ -134,6 +150,33 @@ void ScreenFitTest::settings_scrollIntoView()
         auto *setting = shown.mainWindow->findChild<QWidget *>(name);
         QTRY_COMPARE(setting->visibleRegion(), QRegion(setting->rect()));
     }
+}
+
+void ScreenFitTest::settings_showWholeRows_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("opening size") << false;
+    QTest::newRow("maximised") << true;
+}
+
+void ScreenFitTest::settings_showWholeRows()
+{
+    QFETCH(bool, maximised);
+    ShownContainer shown;
+    QVERIFY(wait_for_frame(shown.container));
+    QTRY_VERIFY(available_area().contains(shown.container.frameGeometry()));
+    if (maximised) {
+        const QSize before = shown.container.size();
+        shown.container.showMaximized();
+        QTRY_VERIFY(shown.container.size() != before);
+    }
+    auto *settings = shown.mainWindow->findChild<QScrollArea *>("scroll_settings");
+    // Where the settings scroll, no row shows in part at the area's lower
+    // edge as the window opens, nor at its upper edge scrolled to the end.
+    QTRY_COMPARE(cut_settings(*settings), QStringList());
+    QScrollBar *scroll = settings->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    QTRY_COMPARE(cut_settings(*settings), QStringList());
 }
 
 void ScreenFitTest::window_maximisesAndThePreviewTakesTheRoom()
