@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole conversions of small clips the ffmpeg program makes.
 #include "video/media_kind.h"
+#include "video/video_frames.h"
 #include "video/video_conversion.h"
 
 #include "util/host_window.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +131,36 @@ TEST_F(VideoConversion, ACancelOrAFailureLeavesTheEarlierMosaicVideoAsItWas)
     const ConversionOutcome converted = convert_video(request_for(clip), host);
     ASSERT_TRUE(converted.ok()) << converted.error_text();
     EXPECT_EQ(frame_sums(target.native()).size(), 20u);
+}
+
+TEST_F(VideoConversion, FramesAreFoundByTheirNumberAsTheyAreShown)
+{
+    // lavfi's test picture changes from frame to frame; a frame looked up,
+    // also after seeking back, must be nearest to the one the whole decode
+    // gives at that place.
+    const std::string clip = make_clip("numbered.mp4", "testsrc=size=96x64:rate=10:duration=3");
+    run(std::string(VEMORA_FFMPEG) + " -v error -i '" + clip + "' '" + (folder_ / "frame%02d.png").native() + "'");
+    std::vector<cv::Mat> decoded;
+    for (int n = 1; n <= 30; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame%02d.png", n);
+        decoded.push_back(cv::imread((folder_ / name).native()));
+    }
+    auto opened = VideoFrames::open(clip);
+    ASSERT_TRUE(opened) << opened.problem().text();
+    VideoFrames &frames = *opened.value();
+    EXPECT_EQ(frames.frame_count(), 30);
+    EXPECT_EQ(frames.upright_size().width, 96);
+    for (const long long index : {17LL, 3LL, 0LL, 29LL, 500LL}) {
+        const Result<cv::Mat> frame = frames.frame_at(index);
+        ASSERT_TRUE(frame) << frame.problem().text();
+        std::size_t nearest = 0;
+        for (std::size_t n = 1; n < decoded.size(); ++n)
+            if (cv::norm(decoded[n], *frame, cv::NORM_L1) < cv::norm(decoded[nearest], *frame, cv::NORM_L1))
+                nearest = n;
+        EXPECT_EQ(static_cast<long long>(nearest), std::min(index, 29LL));
+    }
+    EXPECT_FALSE(VideoFrames::open((folder_ / "missing.mp4").native()));
 }
 
 } // namespace
