@@ -31,4 +31,8 @@ convert -size 64x48 gradient: pic.png
 for name in pic_net.png pic_color_output.png pic_output.svg; do
   [ -s "out/$name" ] || fail "the installed vemora-convert did not write $name"
 done
-echo "check-package: the installed vemora $version converts a picture"
+ffmpeg -v error -f lavfi -i testsrc2=size=64x48:rate=10:duration=1 -f lavfi -i sine=duration=1 \
+  -c:v libx264 -pix_fmt yuv420p -c:a aac clip.mp4
+/usr/bin/vemora-convert --output-dir out clip.mp4
+[ -s out/clip_mosaic.mp4 ] || fail "the installed vemora-convert did not write clip_mosaic.mp4"
+echo "check-package: the installed vemora $version converts a picture and a video"

@@ -11,6 +11,7 @@ $SUDO apt-get install -y --no-install-recommends \
   qtbase5-dev qttools5-dev qttools5-dev-tools libopencv-dev zlib1g-dev libpng-dev libjpeg-dev libgtest-dev libbenchmark-dev \
   clang libclang-rt-14-dev \
   libopencv-contrib-dev opencv-data \
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg \
   xvfb xauth openbox xdotool imagemagick \
   desktop-file-utils appstream dpkg-dev opencv-doc gnome-backgrounds \
   time file

@@ -286,6 +286,38 @@ TEST(BatchReport, OnePictureIsOnePicture)
     EXPECT_EQ(report.exit_status(), 0);
 }
 
+TEST(BatchReport, WithAVideoAmongThemTheSummaryCountsFiles)
+{
+    MemoryFile out, err;
+    BatchReport report({"a.png", "clip.MOV"}, false, out.get(), err.get(), {MediaKind::Picture, MediaKind::Video});
+    report.record(0, converted("a"));
+    PictureReport video;
+    video.outcome.outputs = output_files_for("o", "clip.MOV", MediaKind::Video);
+    report.record(1, video);
+    report.print_ready();
+    report.print_summary();
+    EXPECT_EQ(out.text(), "a.png: centre 60,40, detail 8 -> o/a_net.png, o/a_color_output.png, o/a_output.svg\n"
+                          "clip.MOV: centre 0,0, detail 0 -> o/clip_mosaic.mov\n");
+    EXPECT_EQ(err.text(), "Converted 2 of 2 files\n");
+}
+
+TEST(TerminalText, AVideosProgressCountsFramesAndTheTimeLeft)
+{
+    const struct {
+        long long done, total;
+        double spent;
+        const char *text;
+    } cases[] = {
+        {30, 120, 10.0, "frame 30 of 120, 0:30 left"},
+        {1, 9000, 2.0, "frame 1 of 9000, 299:58 left"},
+        {120, 120, 61.0, "frame 120 of 120, 0:00 left"},
+        {45, 0, 75.4, "frame 45, 1:15 spent"},    // the container does not say how many
+        {130, 120, 10.0, "frame 130, 0:10 spent"}, // more than it said
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(frame_progress_text(c.done, c.total, c.spent), c.text);
+}
+
 TEST(OutputClaims, ALaterPictureWhoseNamesAreTakenClashesWithTheFirstToTakeThem)
 {
     using Clashes = std::vector<std::optional<std::size_t>>;
@@ -305,6 +337,13 @@ TEST(OutputClaims, ALaterPictureWhoseNamesAreTakenClashesWithTheFirstToTakeThem)
     };
     for (const Case &c : cases)
         EXPECT_EQ(output_clashes("o", c.images), c.clashes) << c.name;
+
+    // A video's one output is its own: it takes no picture's names, and two
+    // videos whose containers differ but whose mosaics share mkv clash.
+    EXPECT_EQ(output_clashes("o", {"a.png", "a.mp4", "a.webm", "a.avi", "a.MKV"},
+                             {MediaKind::Picture, MediaKind::Video, MediaKind::Video, MediaKind::Video,
+                              MediaKind::Video}),
+              (Clashes{std::nullopt, std::nullopt, std::nullopt, 2, 2}));
 }
 
 TEST(OutputClaims, TheRefusalNamesBothPictures)
