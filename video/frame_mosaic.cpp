@@ -26,10 +26,13 @@ cv::Mat FrameMosaic::paint(const cv::Mat &frame, const NetParameters &params, Ho
         net_->createNet(quiet);
         builtWith_ = params;
     }
+    host.set_color_progress(0);
     vemoraImageGenerator generator(frame, *net_);
     generator.type_color_application = mode_;
     generator.random_seed = seed_;
-    return generator.apply_color_to_net(host);
+    cv::Mat painted = generator.apply_color_to_net(host);
+    host.set_color_progress(100);
+    return painted;
 }
 
 } // namespace vemora
