@@ -72,6 +72,13 @@ void copy_side_data(const AVStream &from, AVStream &to)
 // through its C frames.
 struct VideoOutput::Io {
     explicit Io(OutputSet::File &target) : file(target) {}
+    ~Io()
+    {
+        if (context) {
+            av_freep(&context->buffer);
+            avio_context_free(&context);
+        }
+    }
 
     static int write(void *opaque, std::uint8_t *data, int size)
     {
@@ -113,9 +120,11 @@ VideoOutput::VideoOutput(const VideoInput &input, OutputSet::File &file, const s
     , io_(std::make_unique<Io>(file))
     , packet_(ff::make_packet())
 {
-    int error = avformat_alloc_output_context2(&container_, nullptr, muxer_for(extension), nullptr);
+    AVFormatContext *made = nullptr;
+    int error = avformat_alloc_output_context2(&made, nullptr, muxer_for(extension), nullptr);
     if (error < 0)
         fail(error);
+    container_.reset(made);
     constexpr int kBufferSize = 1 << 16;
     auto *buffer = static_cast<unsigned char *>(av_malloc(kBufferSize));
     io_->context = buffer ? avio_alloc_context(buffer, kBufferSize, 1, io_.get(), nullptr, &Io::write, &Io::seek)
@@ -153,7 +162,7 @@ VideoOutput::VideoOutput(const VideoInput &input, OutputSet::File &file, const s
                 continue;
             }
         }
-        AVStream *to = avformat_new_stream(container_, nullptr);
+        AVStream *to = avformat_new_stream(container_.get(), nullptr);
         if (!to)
             throw std::bad_alloc();
         streamFor_[i] = to->index;
@@ -212,20 +221,11 @@ VideoOutput::VideoOutput(const VideoInput &input, OutputSet::File &file, const s
     videoStream_->sample_aspect_ratio = encoder.sample_aspect_ratio;
     av_dict_set(&videoStream_->metadata, "encoder", nullptr, 0);
 
-    if ((error = avformat_write_header(container_, nullptr)) < 0)
+    if ((error = avformat_write_header(container_.get(), nullptr)) < 0)
         fail(error);
 }
 
-VideoOutput::~VideoOutput()
-{
-    if (container_) {
-        avformat_free_context(container_);
-    }
-    if (io_->context) {
-        av_freep(&io_->context->buffer);
-        avio_context_free(&io_->context);
-    }
-}
+VideoOutput::~VideoOutput() = default;
 
 ff::Frame VideoOutput::make_frame() const
 {
@@ -284,7 +284,7 @@ void VideoOutput::copy(AVPacket &packet)
 
 void VideoOutput::write(AVPacket &packet)
 {
-    const int error = av_interleaved_write_frame(container_, &packet);
+    const int error = av_interleaved_write_frame(container_.get(), &packet);
     if (error < 0)
         fail(error);
 }
@@ -295,7 +295,7 @@ void VideoOutput::finish()
     if (error < 0 && error != AVERROR_EOF)
         throw_problem(ProblemCode::VideoNotEncoded, {path_, ff::error_text(error)});
     drain_encoder();
-    if ((error = av_write_trailer(container_)) < 0)
+    if ((error = av_write_trailer(container_.get())) < 0)
         fail(error);
     avio_flush(io_->context);
     if (io_->failure)

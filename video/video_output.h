@@ -42,10 +42,14 @@ private:
     void write(AVPacket &packet);
     [[noreturn]] void fail(int error) const;
 
+    struct ContainerDeleter {
+        void operator()(AVFormatContext *context) const { avformat_free_context(context); }
+    };
+
     const VideoInput &input_;
     std::string path_;
-    std::unique_ptr<Io> io_;
-    AVFormatContext *container_ = nullptr;
+    std::unique_ptr<Io> io_; // outlives the container, which writes through it
+    std::unique_ptr<AVFormatContext, ContainerDeleter> container_;
     ff::Codec encoder_;
     AVStream *videoStream_ = nullptr;
     std::vector<int> streamFor_; // the output stream of each input stream; -1 when dropped
