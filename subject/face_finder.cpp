@@ -36,7 +36,7 @@ constexpr int kMinNeighbours = 10;
 constexpr double kScaleStep = 1.1;
 // A face much smaller than this is no subject for a detail area, and
 // patterns pass for faces mostly at the cascade's smallest windows.
-constexpr int kShorterSidePerFace = 32;
+constexpr int kShorterSidePerFace = 16;
 constexpr int kCascadeWindow = 24;
 
 // A classifier keeps per-picture buffers while it detects, so one instance
