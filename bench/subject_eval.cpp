@@ -113,6 +113,25 @@ std::optional<cv::Point2d> faces_then_contrast(const cv::Mat &p, double least_st
     return cv::Point2d(found.region->centre.x * p.cols / scaled.cols, found.region->centre.y * p.rows / scaled.rows);
 }
 
+// Faces, then cat faces, then the salient region's centre moved this share
+// of the way to the picture's middle, but kept within the region's box.
+std::optional<cv::Point2d> pulled_to_middle(const cv::Mat &p, double share)
+{
+    if (auto face = largest_face(p))
+        return face;
+    if (auto cat = largest_cat_face(p))
+        return cat;
+    const cv::Mat scaled = vemora::scale_for_suggestion(p);
+    const std::optional<vemora::SalientRegion> region = vemora::find_salient_region(scaled);
+    if (!region)
+        return std::nullopt;
+    const cv::Point2d middle(scaled.cols / 2.0, scaled.rows / 2.0);
+    const cv::Point2d pulled = region->centre + share * (middle - region->centre);
+    const cv::Rect2d &b = region->box;
+    const cv::Point2d kept(std::clamp(pulled.x, b.x, b.br().x), std::clamp(pulled.y, b.y, b.br().y));
+    return cv::Point2d(kept.x * p.cols / scaled.cols, kept.y * p.rows / scaled.rows);
+}
+
 struct Named {
     const char *name;
     Method find;
@@ -131,6 +150,12 @@ std::vector<Named> methods()
         {"faces alone", largest_face},
         {"faces, cat faces, contrast region (no spectral residual)",
          [](const cv::Mat &p) { return faces_then_contrast(p, 0.0); }},
+        {"pipeline, salient centre pulled a third of the way to the middle within its box",
+         [](const cv::Mat &p) { return pulled_to_middle(p, 1.0 / 3); }},
+        {"pipeline, salient centre pulled half way to the middle within its box",
+         [](const cv::Mat &p) { return pulled_to_middle(p, 0.5); }},
+        {"pipeline, salient centre pulled to the middle within its box",
+         [](const cv::Mat &p) { return pulled_to_middle(p, 1.0); }},
         {"faces, cat faces, contrast region standing out 3 times",
          [](const cv::Mat &p) { return faces_then_contrast(p, 3.0); }},
         {"faces, cat faces, contrast region standing out 4 times",
