@@ -3,8 +3,8 @@
 // person drew: vemora-subject-eval BOXES.csv PHOTO_DIR (bench/eval/boxes.csv,
 // the photos from bench/eval/fetch-photos.sh). Prints for each method the hits
 // (the centre inside the box) on the tune half, the held-out half and the
-// drawn pictures, and the median distance from the box in percent of the
-// picture's shorter side (0 when inside). Exits 1 when the file is unreadable.
+// drawn pictures, and the median and mean distance from the box in percent of
+// the picture's shorter side (0 when inside). Exits 1 when the file is unreadable.
 #include "subject/centre_suggestion.h"
 #include "subject/face_finder.h"
 #include "subject/suggestion_scale.h"
@@ -280,6 +280,14 @@ double distance_from(const cv::Rect2d &box, cv::Point2d p)
     return std::hypot(dx, dy);
 }
 
+double mean(const std::vector<double> &values)
+{
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -310,8 +318,9 @@ int main(int argc, char **argv)
     for (Case &c : drawn_cases())
         cases.push_back(std::move(c));
 
-    std::printf("| method | hits, tune half | hits, held-out half | drawn pictures | median distance (tune / held-out) |\n");
-    std::printf("|---|---|---|---|---|\n");
+    std::printf("| method | hits, tune half | hits, held-out half | drawn pictures | distance, median (tune / held-out) "
+                "| distance, mean (tune / held-out) |\n");
+    std::printf("|---|---|---|---|---|---|\n");
     for (const Named &method : methods()) {
         Tally tune, held, drawn;
         for (const Case &c : cases) {
@@ -324,8 +333,9 @@ int main(int argc, char **argv)
             if (distance > 0)
                 t.misses += " " + c.name;
         }
-        std::printf("| %s | %d / %d | %d / %d | %d / %d | %.0f %% / %.0f %% |\n", method.name, tune.hits, tune.count,
-                    held.hits, held.count, drawn.hits, drawn.count, median(tune.distances), median(held.distances));
+        std::printf("| %s | %d / %d | %d / %d | %d / %d | %.0f %% / %.0f %% | %.1f %% / %.1f %% |\n", method.name,
+                    tune.hits, tune.count, held.hits, held.count, drawn.hits, drawn.count, median(tune.distances),
+                    median(held.distances), mean(tune.distances), mean(held.distances));
         if (list_misses)
             // The held-out half's misses stay unnamed: methods are tuned on the rest.
             std::printf("  missed:%s%s\n", tune.misses.c_str(), drawn.misses.c_str());
