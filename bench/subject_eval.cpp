@@ -147,7 +147,7 @@ std::vector<Named> methods()
                  return std::nullopt;
              return cv::Point2d(s.center.x + 0.5, s.center.y + 0.5);
          }},
-        {"faces alone", largest_face},
+        {"faces alone (else the middle)", largest_face},
         {"faces, cat faces, contrast region (no spectral residual)",
          [](const cv::Mat &p) { return faces_then_contrast(p, 0.0); }},
         {"pipeline, salient centre pulled a third of the way to the middle within its box",
@@ -160,7 +160,7 @@ std::vector<Named> methods()
          [](const cv::Mat &p) { return faces_then_contrast(p, 3.0); }},
         {"faces, cat faces, contrast region standing out 4 times",
          [](const cv::Mat &p) { return faces_then_contrast(p, 4.0); }},
-        {"salient region alone",
+        {"salient region alone (no faces)",
          [](const cv::Mat &p) {
              const cv::Mat scaled = vemora::scale_for_suggestion(p);
              std::optional<cv::Point2d> c = of_region(vemora::find_salient_region(scaled));
