@@ -10,6 +10,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +27,26 @@ const cv::Mat &decoded_picture()
 {
     static const cv::Mat picture = cv::imread(picture_path(), cv::IMREAD_COLOR);
     return picture;
+}
+
+// The processor time of the whole process, every thread's: on a shared
+// machine the wall time follows the other load, and OpenCV's detector
+// spreads its work over threads the benchmark's own CPU time does not count.
+double process_cpu_ms()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Runs the loop and adds the process's processor time per iteration as a counter.
+template <typename Body> void timed(benchmark::State &state, Body body)
+{
+    const double before = process_cpu_ms();
+    for (auto _ : state)
+        body();
+    state.counters["process_cpu_ms"] = (process_cpu_ms() - before) / static_cast<double>(state.iterations());
 }
 
 // A tenth of the shorter side, the batch program's default detail area.
@@ -111,8 +133,7 @@ void search_after_reduced_decode(benchmark::State &state)
         return;
     const int detail = std::min(reduced().full_size.width, reduced().full_size.height) / 10;
     vemora::suggest_centre(reduced().scaled, reduced().full_size, detail);   // reads the cascades outside the timing
-    for (auto _ : state)
-        benchmark::DoNotOptimize(vemora::suggest_centre(reduced().scaled, reduced().full_size, detail));
+    timed(state, [&] { benchmark::DoNotOptimize(vemora::suggest_centre(reduced().scaled, reduced().full_size, detail)); });
 }
 
 void faces_only(benchmark::State &state)
@@ -120,8 +141,7 @@ void faces_only(benchmark::State &state)
     if (!have_picture(state))
         return;
     const std::string cascade = vemora::face_cascade_path({});
-    for (auto _ : state)
-        benchmark::DoNotOptimize(vemora::find_largest_face(reduced_grey(), cascade));
+    timed(state, [&] { benchmark::DoNotOptimize(vemora::find_largest_face(reduced_grey(), cascade)); });
 }
 
 void cat_faces_only(benchmark::State &state)
@@ -129,8 +149,7 @@ void cat_faces_only(benchmark::State &state)
     if (!have_picture(state))
         return;
     const std::vector<std::string> cascades = vemora::cat_cascade_paths({});
-    for (auto _ : state)
-        benchmark::DoNotOptimize(vemora::find_largest_cat_face(reduced_grey(), cascades));
+    timed(state, [&] { benchmark::DoNotOptimize(vemora::find_largest_cat_face(reduced_grey(), cascades)); });
 }
 
 } // namespace

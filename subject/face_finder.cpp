@@ -34,9 +34,15 @@ constexpr const char *kDebianCatCascades[] = {"/usr/share/opencv4/haarcascades/h
 // gathered at most 9 on the gnome backgrounds and OpenCV's example photos.
 constexpr int kMinNeighbours = 10;
 constexpr double kScaleStep = 1.1;
-// A face much smaller than this is no subject for a detail area, and
-// patterns pass for faces mostly at the cascade's smallest windows.
-constexpr int kShorterSidePerFace = 32;
+// The smallest window searched, as a share of the shorter side. A face much
+// smaller is no subject for a detail area, patterns pass for faces mostly at
+// the cascade's smallest windows, and the small windows are most of the
+// search's time: a twelfth instead of a thirty-second took the search on
+// 6000 x 4000 pixels of noise from 1.2 s of processor time to 0.45 s. A face
+// gathers its hits from windows of about three quarters of its side up
+// (messi5.jpg's 37-pixel face: 14 hits from 28 pixels up as from 24, 10 from
+// 34), so faces from about a ninth of the shorter side up keep them all.
+constexpr int kShorterSidePerFace = 12;
 constexpr int kCascadeWindow = 24;
 
 // A classifier keeps per-picture buffers while it detects, so one instance

@@ -146,16 +146,9 @@ bool frame_like(const cv::Mat &stats, int label, cv::Size size)
     return atEdge && (4 * width >= 3 * size.width || 4 * height >= 3 * size.height);
 }
 
-// What the contrast found: a region, nothing at all (a smooth picture, or
-// one where only specks and a frame differ from the rest), or no region
-// that stands out of a busy picture, which the spectral residual may
-// still make out.
-struct Contrasting {
-    std::optional<SalientRegion> region;
-    bool busy = false;
-};
+} // namespace
 
-Contrasting find_contrasting_region(const cv::Mat &picture)
+ContrastingRegion find_contrasting_region(const cv::Mat &picture)
 {
     const cv::Mat bgr = as_bgr(picture);
     const cv::Size size = working_size(bgr.size(), kWorkingSide);
@@ -195,10 +188,11 @@ Contrasting find_contrasting_region(const cv::Mat &picture)
     const double usual = cv::mean(contrast, rest)[0];
     const bool busy = usual >= kLeastContrast;
     if (best == 0)
-        return {std::nullopt, busy};
+        return {std::nullopt, busy, 0.0};
     const double area = stats.at<int>(best, cv::CC_STAT_AREA);
-    if (!(weight[static_cast<std::size_t>(best)] / area >= kStandsOut * cv::mean(contrast)[0]))
-        return {std::nullopt, true};
+    const double standing = weight[static_cast<std::size_t>(best)] / area / cv::mean(contrast)[0];
+    if (!(standing >= kStandsOut))
+        return {std::nullopt, true, standing};
 
     // The contrast-weighted centroid, in pixel-edge coordinates.
     cv::Mat inside = cv::Mat::zeros(contrast.size(), CV_32F);
@@ -209,14 +203,12 @@ Contrasting find_contrasting_region(const cv::Mat &picture)
                        stats.at<int>(best, cv::CC_STAT_WIDTH), stats.at<int>(best, cv::CC_STAT_HEIGHT));
     return {SalientRegion{{(m.m10 / m.m00 + 0.5) * x, (m.m01 / m.m00 + 0.5) * y},
                           {box.x * x, box.y * y, box.width * x, box.height * y}},
-            busy};
+            busy, standing};
 }
-
-} // namespace
 
 std::optional<SalientRegion> find_salient_region(const cv::Mat &picture)
 {
-    const Contrasting contrasting = find_contrasting_region(picture);
+    const ContrastingRegion contrasting = find_contrasting_region(picture);
     if (contrasting.region || !contrasting.busy)
         return contrasting.region;
     return find_spectral_residual_region(picture);

@@ -21,6 +21,18 @@ struct SalientRegion {
 // picture where no region stands out so, the spectral residual's.
 std::optional<SalientRegion> find_salient_region(const cv::Mat &picture);
 
+// What the contrast pass of find_salient_region found: a region, nothing at
+// all (a smooth picture, or one where only specks and a frame differ from the
+// rest), or no region that stands out of a busy picture, which the spectral
+// residual may still make out. standing is the region's mean contrast over
+// the picture's (0 without a region).
+struct ContrastingRegion {
+    std::optional<SalientRegion> region;
+    bool busy = false;
+    double standing = 0.0;
+};
+ContrastingRegion find_contrasting_region(const cv::Mat &picture);
+
 // The spectral residual's most salient region alone, for pictures whose
 // subject differs from its ground only in shape and arrangement.
 std::optional<SalientRegion> find_spectral_residual_region(const cv::Mat &picture);
