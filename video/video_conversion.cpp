@@ -4,7 +4,7 @@
 #include "ff_handles.h"
 #include "frame_mosaic.h"
 #include "frame_pixels.h"
-#include "video/centre_path.h"
+#include "centre_source.h"
 #include "video_input.h"
 #include "video_output.h"
 
@@ -12,7 +12,6 @@
 #include "util/host_window.h"
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -24,104 +23,12 @@ namespace vemora {
 
 namespace {
 
-// Frames from one search for the subject to the next: few enough that a
-// moving subject is followed within a handful of frames, many enough that
-// the search costs little beside the encoder.
-constexpr int kSearchEvery = 3;
-// The pixels of the copy the subject is searched on.
-constexpr double kSearchPixels = 160'000.0;
-
-// How far the search may waver around a still subject without moving the
-// centre: a fortieth of the frame's longer side (48 pixels in 1080p, a
-// dozen pixels of the copy searched), at least 4 pixels.
-int still_radius(ImageSize size) { return std::max(4, std::max(size.width, size.height) / 40); }
-
 std::uint64_t seed_for(const ConversionRequest &request)
 {
     if (request.seed)
         return *request.seed;
     std::random_device device;
     return (std::uint64_t{device()} << 32) ^ device();
-}
-
-// Where the centre is, frame by frame.
-class CentreSource {
-public:
-    CentreSource(const ConversionRequest &request, NetParameters &params, ImageSize size)
-        : request_(request)
-        , params_(params)
-        , follower_(still_radius(size), kSearchEvery)
-    {
-    }
-
-    bool follows_subject() const { return static_cast<bool>(request_.choose_center); }
-
-    // The centre for the frame shown at seconds (upright BGR); the first
-    // call may also settle the detail size (--detail auto).
-    Point at(double seconds, const cv::Mat &upright, std::vector<std::string> &warnings)
-    {
-        if (!request_.video.center_track.empty())
-            return centre_between_keyframes(request_.video.center_track, seconds);
-        if (!follows_subject())
-            return params_.center;
-        std::optional<SubjectFollower::Search> search;
-        if (frame_ % kSearchEvery == 0) {
-            CentreChoice choice = search_reduced(upright);
-            if (frame_ == 0) {
-                if (choice.detail_size)
-                    params_.det_area_size = *choice.detail_size;
-                firstReason_ = choice.reason;
-                detailReason_ = choice.detail_reason;
-                if (!choice.warning.empty())
-                    warnings.push_back(choice.warning);
-            }
-            search = SubjectFollower::Search{choice.center, choice.subject_found};
-        }
-        ++frame_;
-        return follower_.next(search);
-    }
-
-    const std::string &first_reason() const { return firstReason_; }
-    const std::string &detail_reason() const { return detailReason_; }
-
-private:
-    // The search on a small copy of the frame: a subject that matters in a
-    // moving picture is large, and the search costs with the pixels.
-    CentreChoice search_reduced(const cv::Mat &upright) const
-    {
-        const double factor = std::min(1.0, std::sqrt(kSearchPixels / (double(upright.cols) * upright.rows)));
-        if (factor >= 1.0)
-            return request_.choose_center(upright, params_.det_area_size);
-        cv::Mat small;
-        cv::resize(upright, small, cv::Size(), factor, factor, cv::INTER_AREA);
-        const double up = double(upright.cols) / small.cols;
-        const int detail = std::max(1, static_cast<int>(std::lround(params_.det_area_size / up)));
-        CentreChoice choice = request_.choose_center(small, detail);
-        if (choice.detail_size)
-            choice.detail_size = std::min({static_cast<int>(std::lround(*choice.detail_size * up)), upright.cols,
-                                           upright.rows});
-        const int side = choice.detail_size.value_or(params_.det_area_size);
-        const auto full = [up, side](int at, int length) {
-            const int half = side / 2;
-            const int position = static_cast<int>(std::lround((at + 0.5) * up - 0.5));
-            return half > length - half ? length / 2 : std::clamp(position, half, length - half);
-        };
-        choice.center = {full(choice.center.x, upright.cols), full(choice.center.y, upright.rows)};
-        return choice;
-    }
-
-    const ConversionRequest &request_;
-    NetParameters &params_;
-    SubjectFollower follower_;
-    long long frame_ = 0;
-    std::string firstReason_, detailReason_;
-};
-
-ImageSize upright_size(const VideoInput &input)
-{
-    const int width = input.decoder->width;
-    const int height = input.decoder->height;
-    return input.rotation % 180 == 0 ? ImageSize{height, width} : ImageSize{width, height};
 }
 
 // Refuses parameters or keyframes that the net would refuse on a frame,
@@ -160,7 +67,7 @@ public:
         , host_(host)
         , pixels_(input.rotation)
         , mosaic_(request.color_mode, seed_for(request))
-        , centres_(request, params, upright_size(input))
+        , centres_(request, params, input.upright_size())
         , frame_(ff::make_frame())
         , packet_(ff::make_packet())
         , total_(input.frame_count())
@@ -300,7 +207,7 @@ ConversionOutcome convert_video(const ConversionRequest &request, HostWindow &ho
             return outcome;
         }
         VideoInput &input = opened.value();
-        const ImageSize size = upright_size(input);
+        const ImageSize size = input.upright_size();
         outcome.net = net_parameters_for(request, size);
         if ((outcome.problem = refusal(request, outcome.net, size, target)))
             return outcome;

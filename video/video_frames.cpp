@@ -33,12 +33,7 @@ Result<std::shared_ptr<VideoFrames>> VideoFrames::open(const std::string &path)
     return std::shared_ptr<VideoFrames>(new VideoFrames(std::move(input), path));
 }
 
-ImageSize VideoFrames::upright_size() const
-{
-    const int width = input_->decoder->width;
-    const int height = input_->decoder->height;
-    return input_->rotation % 180 == 0 ? ImageSize{height, width} : ImageSize{width, height};
-}
+ImageSize VideoFrames::upright_size() const { return input_->upright_size(); }
 
 Result<cv::Mat> VideoFrames::frame_at(long long index)
 {

@@ -3,6 +3,7 @@
 
 #include "ff_handles.h"
 
+#include "net/geometry.h"
 #include "util/problem.h"
 
 #include <cstdint>
@@ -21,6 +22,13 @@ struct VideoInput {
     int rotation = 0;
 
     AVStream *stream() const { return container->streams[stream_index]; }
+    // The frames' size as they are shown, turned by the rotation.
+    ImageSize upright_size() const
+    {
+        const int width = decoder->width;
+        const int height = decoder->height;
+        return rotation % 180 == 0 ? ImageSize{height, width} : ImageSize{width, height};
+    }
     // The frames the stream holds, as far as the container says; 0 when it
     // does not.
     std::int64_t frame_count() const;
