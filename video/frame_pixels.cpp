@@ -9,13 +9,14 @@ namespace vemora {
 
 namespace {
 
-SwsContext *scaler_for(SwsContext *context, int width, int height, AVPixelFormat from, AVPixelFormat to)
+SwsContext *scaler_for(SwsContext *context, int width, int height, AVPixelFormat from, AVPixelFormat to,
+                       int to_width, int to_height)
 {
     // Same size on both sides: only the pixel format changes, on swscale's
     // fast paths. Turned to BGR and back, a 1080p test clip came back at
     // 46 dB PSNR, as with accurate rounding and full chroma interpolation,
     // which cost 13 ms more a frame.
-    SwsContext *scaler = sws_getCachedContext(context, width, height, from, width, height, to, SWS_BICUBIC,
+    SwsContext *scaler = sws_getCachedContext(context, width, height, from, to_width, to_height, to, SWS_BICUBIC,
                                               nullptr, nullptr, nullptr);
     if (!scaler)
         throw std::runtime_error("no converter between the frame's pixel format and BGR");
@@ -63,9 +64,9 @@ cv::Mat FramePixels::upright_bgr(const AVFrame &frame)
 {
     bool full = frame.color_range == AVCOL_RANGE_JPEG;
     const AVPixelFormat format = plain_format(static_cast<AVPixelFormat>(frame.format), full);
-    toBgr_.reset(scaler_for(toBgr_.release(), frame.width, frame.height, format, AV_PIX_FMT_BGR24));
+    toBgr_.reset(scaler_for(toBgr_.release(), frame.width, frame.height, format, AV_PIX_FMT_BGR24, width_, height_));
     set_range(toBgr_.get(), full, true);
-    cv::Mat stored(frame.height, frame.width, CV_8UC3);
+    cv::Mat stored(height_, width_, CV_8UC3);
     std::uint8_t *planes[4] = {stored.data, nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(stored.step[0]), 0, 0, 0};
     sws_scale(toBgr_.get(), frame.data, frame.linesize, 0, frame.height, planes, strides);
@@ -77,8 +78,8 @@ void FramePixels::to_frame(const cv::Mat &upright, AVFrame &target)
     stored_ = turned(upright, (360 - rotation_) % 360);
     if (!stored_.isContinuous())
         stored_ = stored_.clone();
-    fromBgr_.reset(scaler_for(fromBgr_.release(), target.width, target.height, AV_PIX_FMT_BGR24,
-                              static_cast<AVPixelFormat>(target.format)));
+    fromBgr_.reset(scaler_for(fromBgr_.release(), stored_.cols, stored_.rows, AV_PIX_FMT_BGR24,
+                              static_cast<AVPixelFormat>(target.format), target.width, target.height));
     set_range(fromBgr_.get(), true, target.color_range == AVCOL_RANGE_JPEG);
     const std::uint8_t *planes[4] = {stored_.data, nullptr, nullptr, nullptr};
     const int strides[4] = {static_cast<int>(stored_.step[0]), 0, 0, 0};

@@ -12,7 +12,10 @@ namespace vemora {
 // stored orientation. Keeps its converters between frames of one size.
 class FramePixels {
 public:
-    explicit FramePixels(int rotation) : rotation_(rotation) {}
+    // Frames are stored width x height (a frame of another size, which a
+    // stream may switch to, is scaled to it) and turned by rotation degrees
+    // clockwise to be shown.
+    FramePixels(int width, int height, int rotation) : width_(width), height_(height), rotation_(rotation) {}
 
     // The frame as it is shown: upright, 8-bit BGR.
     cv::Mat upright_bgr(const AVFrame &frame);
@@ -21,6 +24,8 @@ public:
     void to_frame(const cv::Mat &upright, AVFrame &target);
 
 private:
+    int width_;
+    int height_;
     int rotation_;
     ff::Scaler toBgr_;
     ff::Scaler fromBgr_;

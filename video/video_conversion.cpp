@@ -65,7 +65,7 @@ public:
         , params_(params)
         , outcome_(outcome)
         , host_(host)
-        , pixels_(input.rotation)
+        , pixels_(input.decoder->width, input.decoder->height, input.rotation)
         , mosaic_(request.color_mode, seed_for(request))
         , centres_(request, params, input.upright_size())
         , frame_(ff::make_frame())

@@ -47,7 +47,7 @@ Result<cv::Mat> VideoFrames::frame_at(long long index)
     av_seek_frame(input_->container.get(), input_->stream_index, std::max(start, wanted), AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(&decoder);
 
-    FramePixels pixels(input_->rotation);
+    FramePixels pixels(decoder.width, decoder.height, input_->rotation);
     ff::Packet packet = ff::make_packet();
     ff::Frame frame = ff::make_frame();
     cv::Mat last;
