@@ -8,6 +8,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 for tool in ffmpeg ffprobe python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
+# The program's path holds once the work folder is the current one.
+case $convert in */*) convert=$(cd "$(dirname "$convert")" && pwd)/$(basename "$convert") ;; esac
 # shellcheck source=tests/batch_script_lib.sh
 . "$here/../batch_script_lib.sh"
 frames=$here/frames.py
