@@ -11,19 +11,21 @@ convert=$1 work=$2
 
 make_clip clip.mp4 96x64 1.5 10
 make_clip odd.mkv 97x63 1.5 10 -pix_fmt yuv444p
+pattern=waves make_clip waves.mp4 192x128 1.5 10
 
-# The detail area, 24 pixels around 40,30, covers [28,52) x [18,42): inside
+# The detail area, 48 pixels around 80,60, covers [56,104) x [36,84): inside
 # it (2 pixels in from its edges) the frames are the input's up to the
-# encoder's loss, beyond it (2 pixels out) the blocks differ plainly.
-run --center 40,30 --detail 24 --output-dir placed clip.mp4
-expect_status 0 "--center 40,30 --detail 24"
-raw clip.mp4 > in.rgb
-raw placed/clip_mosaic.mp4 > placed.rgb
-inside=$(python3 "$frames" inside 96 64 in.rgb placed.rgb 30 20 50 40) || fail "measuring the detail area"
-outside=$(python3 "$frames" outside 96 64 in.rgb placed.rgb 26 16 54 44) || fail "measuring the blocks"
+# encoder's loss (about 3 levels), beyond it (2 pixels out) the blocks
+# differ plainly (about 11 levels with first rows of 4 pixels).
+run --center 80,60 --detail 48 --first-row 4 --output-dir placed waves.mp4
+expect_status 0 "--center 80,60 --detail 48"
+raw waves.mp4 > in.rgb
+raw placed/waves_mosaic.mp4 > placed.rgb
+inside=$(python3 "$frames" inside 192 128 in.rgb placed.rgb 58 38 102 82) || fail "measuring the detail area"
+outside=$(python3 "$frames" outside 192 128 in.rgb placed.rgb 54 34 106 86) || fail "measuring the blocks"
 echo "the detail area differs from the input by $inside levels, the blocks by $outside"
 at_most 6 "$inside" "the detail area differs from the input by"
-more_than 8 "$outside" "the blocks differ from the input by"
+more_than 7 "$outside" "the blocks differ from the input by"
 
 # as_pictures DIR CLIP OPTIONS...: each frame of CLIP converted as a picture,
 # the colour outputs in DIR/pictures.gray, frame after frame, in luma (the

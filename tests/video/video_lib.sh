@@ -18,7 +18,11 @@ ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
 
 # make_clip FILE [WxH [SECONDS [RATE [ffmpeg output options...]]]]: a moving
 # test picture with a sine tone (none in a GIF), in codecs the file's
-# container takes; options after the rate come before the file name.
+# container takes; options after the rate come before the file name. With
+# pattern=waves, smooth colour waves drifting over every pixel instead: the
+# encoder loses little of them (the test picture's sharp coloured edges lose
+# several levels to the chroma's subsampling alone), and blocks flatten them
+# everywhere.
 make_clip() {
   local file=$1 size=${2:-96x64} seconds=${3:-1.5} rate=${4:-10}
   shift $(($# < 4 ? $# : 4))
@@ -36,6 +40,10 @@ make_clip() {
   local width=${size%x*} height=${size#*x} source
   source="testsrc2=size=$((width + width % 2))x$((height + height % 2)):rate=$rate:duration=$seconds"
   [ $((width % 2 + height % 2)) -eq 0 ] || source+=",format=yuv444p,crop=$width:$height:0:0"
+  if [ "${pattern:-}" = waves ]; then
+    source="nullsrc=size=$size:rate=$rate:duration=$seconds,format=gbrp,geq=r='128+90*sin(16*X/W+2*T)*cos(7*Y/H)'"
+    source+=":g='128+90*sin(13*Y/H-T)*cos(9*X/W)':b='128+90*cos(12*(X+Y)/W+T)'"
+  fi
   ff -f lavfi -i "$source" "${sound[@]}" \
      "${codecs[@]}" "$@" "$file" || fail "fixture $file"
 }
