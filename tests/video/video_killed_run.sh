@@ -16,6 +16,11 @@ work=$(pwd)
 make_clip long.mp4 640x360 24 25 -preset ultrafast
 frames=$(frames_decoded long.mp4)
 echo "an earlier mosaic, kept as it is" > earlier
+# A run that refuses clips would leave everything in place: make sure it converts one.
+make_clip short.mp4 96x64 1 10
+"$convert" --quiet --output-dir "$work/first" short.mp4 || fail "a short clip was not converted"
+[ -f first/short_mosaic.mp4 ] || fail "a short clip gave no short_mosaic.mp4"
+stopped=0
 
 # signal, seconds before it, whether an earlier output is there
 cases=("INT 0.5 earlier" "TERM 0.5 none" "TERM 2 earlier" "KILL 0.5 earlier" "KILL 2 none")
@@ -27,7 +32,8 @@ for case in "${cases[@]}"; do
   "$convert" --quiet --output-dir "$work/out" long.mp4 >/dev/null 2>"err-$signal-$delay" &
   pid=$!
   sleep "$delay"
-  if [ "$signal" = KILL ]; then kill -KILL -- "-$pid" 2>/dev/null; else kill -s "$signal" "$pid" 2>/dev/null; fi
+  if [ "$signal" = KILL ]; then kill -KILL -- "-$pid" 2>/dev/null; else kill -s "$signal" "$pid" 2>/dev/null; fi \
+    && stopped=$((stopped + 1))
   wait "$pid" 2>/dev/null
   # The clip's process may outlive the program until its own signal is
   # handled: wait for every process of this run to end, however long.
@@ -60,4 +66,5 @@ for case in "${cases[@]}"; do
     [ "$(frames_decoded out/long_mosaic.mp4)" = "$frames" ] || fail "$what: the next run's output is not whole"
   fi
 done
+[ "$stopped" -gt 0 ] || fail "every run had ended before its signal: no run was stopped mid-clip"
 echo "all cases passed"
