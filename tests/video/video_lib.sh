@@ -88,7 +88,7 @@ only_files() {
   shift
   expected=$(printf '%s\n' "$@" | sort)
   actual=$(ls -A "$dir" | sort)
-  [ "$actual" = "$expected" ] || fail "$dir holds $(echo $actual), not $(echo $expected)"
+  [ "$actual" = "$expected" ] || fail "$dir holds $(echo "$actual" | tr '\n' ' ')but $(echo "$expected" | tr '\n' ' ')expected"
 }
 
 # at_most LIMIT VALUE WHAT / more_than LIMIT VALUE WHAT: compares measured levels.

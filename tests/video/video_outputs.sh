@@ -103,4 +103,15 @@ for clip in odd-both.mkv odd-width.mp4; do
     || fail "$clip: no warning line about players"
 done
 [ "$(first_value odd/plain_mosaic.m4v stream=pix_fmt v:0)" = yuv420p ] || fail "the even clip beside odd ones"
+run --quiet --output-dir quiet odd-both.mkv
+expect_status 0 "--quiet"
+[ ! -s out ] && [ ! -s err ] || fail "--quiet: a line about a converted clip"
+
+# One frame in a video container is still a clip: it has a duration.
+make_clip one.mp4 96x64 0.1 10
+[ "$(frames_decoded one.mp4)" = 1 ] || fail "fixture one.mp4 is not one frame"
+run --output-dir one one.mp4
+expect_status 0 "a clip of one frame"
+only_files one one_mosaic.mp4
+[ "$(frames_decoded one/one_mosaic.mp4)" = 1 ] || fail "a clip of one frame gave $(frames_decoded one/one_mosaic.mp4)"
 echo "all cases passed"
