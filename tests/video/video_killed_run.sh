@@ -14,7 +14,7 @@ work=$(pwd)
 
 # 600 frames of 640 x 360: several seconds of work, whatever the machine.
 make_clip long.mp4 640x360 24 25 -preset ultrafast
-frames=$(frames_decoded long.mp4)
+length=$(frames_decoded long.mp4)
 echo "an earlier mosaic, kept as it is" > earlier
 # A run that refuses clips would leave everything in place: make sure it converts one.
 make_clip short.mp4 96x64 1 10
@@ -45,7 +45,7 @@ for case in "${cases[@]}"; do
 
   what="SIG$signal after ${delay}s"
   if [ -f out/long_mosaic.mp4 ] && ! cmp -s earlier out/long_mosaic.mp4; then
-    [ "$(frames_decoded out/long_mosaic.mp4)" = "$frames" ] || fail "$what: a partial long_mosaic.mp4 took the name"
+    [ "$(frames_decoded out/long_mosaic.mp4)" = "$length" ] || fail "$what: a partial long_mosaic.mp4 took the name"
     echo "$what: the run had finished"
   elif [ "$before" = earlier ]; then
     [ -f out/long_mosaic.mp4 ] || fail "$what: the earlier long_mosaic.mp4 is gone"
@@ -63,7 +63,7 @@ for case in "${cases[@]}"; do
     echo "$what: killed during the commit; the next run settles the folder"
     "$convert" --quiet --output-dir "$work/out" long.mp4 || fail "$what: the next run failed"
     compgen -G "out/.vemora-run.*" >/dev/null && fail "$what: the next run left the run folder"
-    [ "$(frames_decoded out/long_mosaic.mp4)" = "$frames" ] || fail "$what: the next run's output is not whole"
+    [ "$(frames_decoded out/long_mosaic.mp4)" = "$length" ] || fail "$what: the next run's output is not whole"
   fi
 done
 [ "$stopped" -gt 0 ] || fail "every run had ended before its signal: no run was stopped mid-clip"
