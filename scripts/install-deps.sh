@@ -14,4 +14,4 @@ $SUDO apt-get install -y --no-install-recommends \
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg \
   xvfb xauth openbox xdotool imagemagick \
   desktop-file-utils appstream dpkg-dev opencv-doc gnome-backgrounds \
-  time file
+  time file python3

@@ -20,7 +20,6 @@ table=(
   "old.avi old_mosaic.mkv matroska"
   "web.webm web_mosaic.mkv matroska"
   "broadcast.ts broadcast_mosaic.mkv matroska"
-  "moving.gif moving_mosaic.mkv matroska"
 )
 inputs=() outputs=()
 for row in "${table[@]}"; do
@@ -32,9 +31,9 @@ done
 run --output-dir o "${inputs[@]}"
 expect_status 0 "every container"
 only_files o "${outputs[@]}"
-[ "$(tail -n 1 err)" = "Converted 8 of 8 files" ] || fail "summary with clips only"
+[ "$(tail -n 1 err)" = "Converted 7 of 7 files" ] || fail "summary with clips only"
 [ "$(lines_of err)" -eq 1 ] || fail "lines beside the summary"
-[ "$(lines_of out)" -eq 8 ] || fail "not one line for each clip"
+[ "$(lines_of out)" -eq 7 ] || fail "not one line for each clip"
 for row in "${table[@]}"; do
   set -- $row
   in=$1 result=o/$2 family=$3
@@ -49,11 +48,21 @@ for row in "${table[@]}"; do
     matroska) probe "$result" format=format_name | grep -q '^matroska' || fail "$in: not Matroska" ;;
     mov) probe "$result" format=format_name | grep -q '^mov,mp4' || fail "$in: not an MP4 or QuickTime file" ;;
   esac
-  # Audio goes along (its bytes are compared in video_streams.sh); a GIF has none.
+  # Audio goes along (its bytes are compared in video_streams.sh).
   [ "$(probe "$in" stream=codec_name a | head -n 1)" = "$(probe "$result" stream=codec_name a | head -n 1)" ] \
     || fail "$in: its audio stream is not in $result"
 done
 [ "$(first_value o/Quick_mosaic.mov format_tags=major_brand | tr -d ' ')" = qt ] || fail "a .mov written as another kind of file"
+
+# An animated GIF stays a picture, as before there were videos: the picture
+# decoder says what it says of it, and no mosaic video appears.
+make_clip moving.gif
+run --output-dir gif moving.gif
+expect_status 1 "an animated GIF"
+grep -q '^vemora-convert: moving.gif: The file "moving.gif" could not be read as a picture' err \
+  || fail "an animated GIF is not refused as a picture"
+[ "$(tail -n 1 err)" = "Converted 0 of 1 picture" ] || fail "an animated GIF counted as a file"
+[ ! -e gif/moving_mosaic.mkv ] || fail "an animated GIF became a mosaic video"
 
 # A clip beside a picture: the picture keeps its three files, the clip gets one.
 ff -f lavfi -i testsrc2=size=96x64 -frames:v 1 still.png || fail "fixture still.png"

@@ -16,7 +16,6 @@ make_clip ntsc.mp4 96x64 1 30000/1001
 make_clip vfr.mkv 96x64 2 10 "${vfr[@]}"
 make_clip vfr.mp4 96x64 2 10 "${vfr[@]}"
 make_clip broadcast.ts 96x64 1.5 25   # starts about 1.4 s into its clock
-make_clip moving.gif 96x64 1.5 10     # a hundredth of a second a tick
 
 # durations FILE: how many different gaps lie between its frames.
 durations() { frame_times "$1" | awk 'NR > 1 { printf "%.3f\n", $1 - last } { last = $1 }' | sort -u | wc -l; }
@@ -24,7 +23,7 @@ for clip in vfr.mkv vfr.mp4; do
   [ "$(durations "$clip")" -gt 5 ] || fail "fixture $clip does not have a variable frame rate"
 done
 
-clips=(cfr.mp4 ntsc.mp4 vfr.mkv vfr.mp4 broadcast.ts moving.gif)
+clips=(cfr.mp4 ntsc.mp4 vfr.mkv vfr.mp4 broadcast.ts)
 run --output-dir o "${clips[@]}"
 expect_status 0 "clips of every frame rate"
 for clip in "${clips[@]}"; do
