@@ -27,6 +27,7 @@ private slots:
     void init();
     void choosingAVideo_showsItsFirstFrameWithASlider();
     void choosingAPictureAfterAVideo_hidesTheSlider();
+    void german_saysTheFrameAndTheCheckBox();
     void slider_changesTheFrameAndAPressSetsTheCentreInIt();
     void autoCentre_looksAtTheFrameShown();
     void convert_writesTheMosaicVideoAlone_data();
@@ -153,6 +154,21 @@ void VideoWindowTest::choosingAPictureAfterAVideo_hidesTheSlider()
     QVERIFY(!slider_of(window)->isVisibleTo(&window));
     QVERIFY(!window.findChild<QCheckBox *>("checkBox_follow_subject")->isVisibleTo(&window));
     QCOMPARE(window.shown_frame(), -1LL);
+}
+
+void VideoWindowTest::german_saysTheFrameAndTheCheckBox()
+{
+    MyMainWindow window;
+    window.open_picture(videoPath("clip.mp4"));
+    QVERIFY(video_shown(window));
+    auto *number = window.findChild<QLabel *>("label_frame");
+    auto *follow = window.findChild<QCheckBox *>("checkBox_follow_subject");
+    window.german_lang_application(nullptr);
+    QCOMPARE(number->text(), QString("Bild 1 von %1").arg(kClipFrames));
+    QCOMPARE(follow->text(), QString("Motiv folgen"));
+    window.eng_lang_application(nullptr);
+    QCOMPARE(number->text(), QString("Frame 1 of %1").arg(kClipFrames));
+    QCOMPARE(follow->text(), QString("Follow the subject"));
 }
 
 void VideoWindowTest::slider_changesTheFrameAndAPressSetsTheCentreInIt()
