@@ -558,6 +558,10 @@
         <source>The folder %1 could not be opened: no file manager took it.</source>
         <translation>Der Ordner %1 konnte nicht geöffnet werden: keine Dateiverwaltung hat ihn angenommen.</translation>
     </message>
+    <message>
+        <source>Video %1: %2.</source>
+        <translation>Video %1: %2.</translation>
+    </message>
 </context>
 <context>
     <name>Select_Center_window</name>

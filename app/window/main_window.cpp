@@ -217,10 +217,13 @@ void MyMainWindow::fit_fields_to_picture()
         if (fields[i]->toPlainText() != fitted[i])
             fields[i]->setPlainText(fitted[i]);
     }
-    if (fit.filled || fit.centreMoved || fit.detailChanged)
-        set_status(vemora::gui::fitted_status(loadedSize.width, loadedSize.height, fit.filled,
-                                              fit.centreMoved ? fit.fields.x + "," + fit.fields.y : QString(),
-                                              fit.detailChanged ? fit.fields.detail : QString()));
+    if (fit.filled || fit.centreMoved || fit.detailChanged) {
+        vemora::gui::RunStatus said = vemora::gui::fitted_status(
+            loadedSize.width, loadedSize.height, fit.filled, fit.centreMoved ? fit.fields.x + "," + fit.fields.y : QString(),
+            fit.detailChanged ? fit.fields.detail : QString());
+        said.video = videoShown;
+        set_status(said);
+    }
 }
 
 void MyMainWindow::switch_growth_default()

@@ -11,9 +11,12 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,6 +28,7 @@ class VideoWindowTest : public QObject {
 private slots:
     void initTestCase();
     void init();
+    void choosingAVideo_showsItsFirstFrameWithASlider_data();
     void choosingAVideo_showsItsFirstFrameWithASlider();
     void choosingAPictureAfterAVideo_hidesTheSlider();
     void german_saysTheFrameAndTheCheckBox();
@@ -102,10 +106,36 @@ void VideoWindowTest::init()
     QVERIFY(QDir::setCurrent(workDir->path()));
 }
 
+void VideoWindowTest::choosingAVideo_showsItsFirstFrameWithASlider_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("Browse") << false;
+    QTest::newRow("dropped on the window") << true;
+}
+
 void VideoWindowTest::choosingAVideo_showsItsFirstFrameWithASlider()
 {
+    QFETCH(bool, dropped);
     MyMainWindow window;
-    window.open_picture(videoPath("clip.mp4"));
+    // The controls a video adds take no width from the settings: on a
+    // laptop's screen they would scroll sideways.
+    QWidget *settings = window.findChild<QScrollArea *>("scroll_settings")->widget();
+    const int settingsWidth = settings->minimumSizeHint().width();
+    if (dropped) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(videoPath("clip.mp4"))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        drop.setAccepted(false);
+        QCoreApplication::sendEvent(&window, &drop);
+        QVERIFY(drop.isAccepted());
+    } else {
+        window.choose_picture = [this](const QString &) { return videoPath("clip.mp4"); };
+        QTest::mouseClick(window.findChild<QPushButton *>("btn_browse"), Qt::LeftButton);
+    }
+    QCOMPARE(text_of(window, "textEdit_select_img"), videoPath("clip.mp4"));
     QVERIFY(video_shown(window));
     QVERIFY(window.shows_video());
 
@@ -118,6 +148,7 @@ void VideoWindowTest::choosingAVideo_showsItsFirstFrameWithASlider()
     auto *follow = window.findChild<QCheckBox *>("checkBox_follow_subject");
     QVERIFY(follow->isVisibleTo(&window));
     QCOMPARE(follow->text(), QString("Follow the subject"));
+    QCOMPARE(settings->minimumSizeHint().width(), settingsWidth);
 
     // The fields take the defaults of a picture of the frame's size.
     const vemora::ImageSize frame{64, 96};
@@ -125,6 +156,8 @@ void VideoWindowTest::choosingAVideo_showsItsFirstFrameWithASlider()
     QCOMPARE(text_of(window, "textEdit_select_center_y"), QString("32"));
     QCOMPARE(text_of(window, "textEdit_sq_size"), QString::number(vemora::default_detail_size(frame)));
     QCOMPARE(text_of(window, "textEdit_resol_first_row"), QString::number(vemora::kDefaultFirstRow));
+    QCOMPARE(window.findChild<QLabel *>("label_status")->text(),
+             QString::fromUtf8("Video 96 × 64: empty fields filled with its defaults."));
 
     // The net over the frame is the one a picture of that size shows.
     NetPreview reference;
