@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The live net preview beside the help text: the picture loads off the
-// window's thread, and the net follows the form a moment after each change.
+// The live net preview beside the help text: the picture, or a video's frame
+// the slider under it chooses, loads off the window's thread, and the net
+// follows the form a moment after each change.
 #include "window/main_window.h"
 #include "preview/net_preview.h"
 #include "preview/picture_store.h"
@@ -15,10 +16,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include "run/off_thread.h"
-
 #include <QSignalBlocker>
 #include <QSlider>
+#include "run/off_thread.h"
 
 #include <algorithm>
 #include <climits>
