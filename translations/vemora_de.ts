@@ -253,6 +253,26 @@
         <source>With Auto, also size the detail area to cover the face or region found</source>
         <translation>Mit „Automatisch“ auch die Größe des Zentrums so wählen, dass sie das gefundene Gesicht oder den Bereich abdeckt</translation>
     </message>
+    <message>
+        <source>Follow the subject</source>
+        <translation>Motiv folgen</translation>
+    </message>
+    <message>
+        <source>For a video: the centre follows the face or region Auto would find, frame by frame</source>
+        <translation>Bei einem Video: Der Mittelpunkt folgt Bild für Bild dem Gesicht oder Bereich, den „Automatisch“ finden würde</translation>
+    </message>
+    <message>
+        <source>The frame of the video the preview, the picker and Auto show</source>
+        <translation>Das Bild des Videos, das die Vorschau, „Auswählen“ und „Automatisch“ zeigen</translation>
+    </message>
+    <message>
+        <source>Video Files (%1)</source>
+        <translation>Videodateien (%1)</translation>
+    </message>
+    <message>
+        <source>Frame %1 of %2</source>
+        <translation>Bild %1 von %2</translation>
+    </message>
 </context>
 <context>
     <name>NetPreview</name>
@@ -537,6 +557,10 @@
     <message>
         <source>The folder %1 could not be opened: no file manager took it.</source>
         <translation>Der Ordner %1 konnte nicht geöffnet werden: keine Dateiverwaltung hat ihn angenommen.</translation>
+    </message>
+    <message>
+        <source>Video %1: %2.</source>
+        <translation>Video %1: %2.</translation>
     </message>
 </context>
 <context>

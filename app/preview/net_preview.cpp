@@ -36,18 +36,19 @@ NetPreview::NetPreview(QWidget *parent)
 
 QSize NetPreview::sizeHint() const { return {480, 360}; }
 
-void NetPreview::set_picture(const QImage &scaled, vemora::ImageSize full)
+void NetPreview::set_picture(const QImage &scaled, vemora::ImageSize full, bool keepView)
 {
     if (scaled.isNull() || full.width < 1 || full.height < 1) {
         clear_picture();
         return;
     }
+    const bool sameView = keepView && has_picture() && full.width == full_.width && full.height == full_.height;
     picture_ = scaled.convertToFormat(QImage::Format_RGB888);
     picturePixmap_ = QPixmap::fromImage(picture_);
     // A new copy may be of another picture of the same size.
     fullPixels_ = {};
     full_ = full;
-    fit_ = true;
+    fit_ = fit_ || !sameView;
     clearReason_.clear();
     loading_ = false;
     rebuild_net();

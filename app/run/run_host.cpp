@@ -3,15 +3,26 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 int net_percent(int rings_done, int rings_total)
 {
     // Per cent of the rings built: a fine net has hundreds of rings.
     return rings_total > 0 ? static_cast<int>(100LL * rings_done / rings_total) : 100;
 }
 
-ForwardingHost::ForwardingHost(QObject &contextObject, RunReceiver runReceiver)
+int frame_percent(long long frames_done, long long frames_total, long long frames_expected)
+{
+    const long long total = frames_total > 0 ? frames_total : frames_expected;
+    if (total <= 0)
+        return 0;
+    return static_cast<int>(std::clamp(100 * frames_done / total, 0LL, 100LL));
+}
+
+ForwardingHost::ForwardingHost(QObject &contextObject, RunReceiver runReceiver, long long frames_expected)
     : context(contextObject)
     , receiver(std::move(runReceiver))
+    , framesExpected(frames_expected)
 {
 }
 
@@ -23,6 +34,11 @@ void ForwardingHost::set_net_progress(int rings_done, int rings_total)
 void ForwardingHost::set_color_progress(int percent)
 {
     forward(lastColour, percent, &RunReceiver::colour_percent);
+}
+
+void ForwardingHost::set_frame_progress(long long frames_done, long long frames_total)
+{
+    forward(lastFrames, frame_percent(frames_done, frames_total, framesExpected), &RunReceiver::frame_percent);
 }
 
 bool ForwardingHost::cancel_requested() const
@@ -38,7 +54,7 @@ void ForwardingHost::cancel()
 void ForwardingHost::forward(std::atomic<int> &last, int percent, Sink sink)
 {
     // Only changes travel: a net of thousands of rings moves the bar 100 times.
-    if (cancelled || last.exchange(percent) == percent)
+    if (cancelled || !(receiver.*sink) || last.exchange(percent) == percent)
         return;
     QMetaObject::invokeMethod(
         &context,

@@ -94,6 +94,8 @@ QString fitted_text(const RunStatus &status)
         changes << QCoreApplication::translate("RunStatus", "centre moved to its middle (%1)").arg(status.centre);
     if (!status.detail.isEmpty())
         changes << QCoreApplication::translate("RunStatus", "detail area set to %1").arg(status.detail);
+    if (status.video)
+        return QCoreApplication::translate("RunStatus", "Video %1: %2.").arg(status.picture, changes.join("; "));
     return QCoreApplication::translate("RunStatus", "Picture %1: %2.").arg(status.picture, changes.join("; "));
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Auto button: the centre the batch program's --center auto would
-// choose, found off the window's thread and written into the centre fields.
+// choose, found off the window's thread and written into the centre fields;
+// for a video, on the frame shown, and over time when the subject is followed.
 #include "window/main_window.h"
 #include "ui_dashboard.h"
 
@@ -35,6 +36,27 @@ vemora::CentreSuggestion find_centre(const ScreenPicture &picture, int detail, b
 
 } // namespace
 
+vemora::CentreChooser MyMainWindow::subject_follower() const
+{
+    // The search Auto makes, on each frame the conversion searches.
+    const bool sizeFromSubject = ui->checkBox_detail_from_subject->isChecked();
+    return [sizeFromSubject](const cv::Mat &frame, int detail) {
+        vemora::SubjectOptions options;
+        options.detail_from_subject = sizeFromSubject;
+        const vemora::CentreSuggestion s = vemora::suggest_centre(frame, detail, options);
+        vemora::CentreChoice choice;
+        choice.center = s.center;
+        choice.reason = vemora::reason_text(s);
+        choice.warning = s.note;
+        choice.subject_found = s.reason != vemora::CentreReason::Middle;
+        if (sizeFromSubject) {
+            choice.detail_size = s.detail_size;
+            choice.detail_reason = vemora::detail_reason_word(s);
+        }
+        return choice;
+    };
+}
+
 void MyMainWindow::auto_center()
 {
     if (imgPath.isEmpty()) {
@@ -45,7 +67,7 @@ void MyMainWindow::auto_center()
     set_status(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Finding));
     const int detail = net_parameters_from_form().det_area_size;
     const bool sizeFromSubject = ui->checkBox_detail_from_subject->isChecked();
-    pictures->fetch(imgPath, this, [this, detail, sizeFromSubject](const ScreenPicture &picture) {
+    fetch_shown(this, [this, detail, sizeFromSubject](const ScreenPicture &picture) {
         if (!picture.error.isEmpty()) {
             ui->btn_auto_center->setEnabled(!converting);
             refuse(picture.error);

@@ -17,7 +17,7 @@ void MyMainWindow::select_center()
     // The picker opens on the screen copy the preview shows, decoded once
     // off the window's thread; its presses still map to full-picture pixels.
     ui->btn_select_center->setEnabled(false);
-    pictures->fetch(imgPath, this, [this](const ScreenPicture &picture) {
+    fetch_shown(this, [this](const ScreenPicture &picture) {
         ui->btn_select_center->setEnabled(!converting);
         if (!picture.error.isEmpty()) {
             showdialog(picture.error);

@@ -7,9 +7,12 @@
 #include "conversion/conversion.h"
 #include "output/output_set.h"
 #include "net/net_parameters.h"
+#include "video/media_kind.h"
+#include "video/video_conversion.h"
 #include "ui_dashboard.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QUrl>
@@ -121,7 +124,8 @@ std::vector<QWidget *> MyMainWindow::run_changing_controls() const
 {
     return {ui->btn_convert, ui->btn_browse, ui->btn_browse_output, ui->btn_select_center, ui->btn_auto_center,
             ui->radio_most_frequent, ui->radio_random, ui->radio_average, ui->radio_growth_linear,
-            ui->radio_growth_exponential, ui->checkBox_show_result, ui->checkBox_detail_from_subject, ui->textEdit_select_img,
+            ui->radio_growth_exponential, ui->checkBox_show_result, ui->checkBox_detail_from_subject,
+            ui->checkBox_follow_subject, ui->textEdit_select_img,
             ui->textEdit_select_center_x, ui->textEdit_select_center_y, ui->textEdit_sq_size,
             ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row};
 }
@@ -131,19 +135,33 @@ void MyMainWindow::start_conversion()
     if (converting || !validate_inputs())
         return;
     QDir().mkdir("Output");
-    begin_run(request_from_form());
+    // Asked anew: the file may have changed since the preview read it.
+    const vemora::MediaKind media = vemora::media_kind_of(QFile::encodeName(imgPath).toStdString());
+    vemora::ConversionRequest request = request_from_form();
+    if (media == vemora::MediaKind::Video) {
+        // A video's frames are not kept to be shown: there are too many.
+        request.keep_pictures = false;
+        if (ui->checkBox_follow_subject->isChecked())
+            request.choose_center = subject_follower();
+    }
+    begin_run(request, media);
 }
 
-void MyMainWindow::begin_run(const vemora::ConversionRequest &request)
+void MyMainWindow::begin_run(const vemora::ConversionRequest &request, vemora::MediaKind media)
 {
     runGuard.emplace(converting, run_changing_controls());
     ui->btn_cancel->setEnabled(true);
     reset_progress();
     set_status(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Running));
 
-    activeHost = std::make_shared<ForwardingHost>(
-        *this, RunReceiver{[this](int percent) { ui->progressBar_net_gen->setValue(percent); },
-                           [this](int percent) { ui->progressBar_color_appl->setValue(percent); }});
+    const auto netBar = [this](int percent) { ui->progressBar_net_gen->setValue(percent); };
+    const auto colourBar = [this](int percent) { ui->progressBar_color_appl->setValue(percent); };
+    const bool video = media == vemora::MediaKind::Video;
+    // A video builds a net for every frame: the net bar counts the frames
+    // done, the colour bar colours the frame under way.
+    activeHost = video ? std::make_shared<ForwardingHost>(*this, RunReceiver{{}, colourBar, netBar},
+                                                          videoShown ? videoFrameCount : 0)
+                       : std::make_shared<ForwardingHost>(*this, RunReceiver{netBar, colourBar, {}});
     const quint64 run = activeRun = ++runsStarted;
     auto *watcher = new QFutureWatcher<vemora::ConversionOutcome>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, run] {
@@ -152,10 +170,11 @@ void MyMainWindow::begin_run(const vemora::ConversionRequest &request)
             finish_run(watcher->result());
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run(&runPool, [request, host = activeHost] {
-        vemora::ConversionOutcome outcome = vemora::convert_picture(request, *host);
-        // The window's own copy of the mosaic, at a name that never changes.
-        if (outcome.ok()) {
+    watcher->setFuture(QtConcurrent::run(&runPool, [request, video, host = activeHost] {
+        vemora::ConversionOutcome outcome
+            = video ? vemora::convert_video(request, *host) : vemora::convert_picture(request, *host);
+        // The window's own copy of a picture's mosaic, at a name that never changes.
+        if (outcome.ok() && !video) {
             const std::string colour = vemora::output_path_of(outcome.outputs, vemora::OutputKind::Colour);
             if (vemora::Check copied = vemora::write_copy(colour, kFixedCopy); !copied)
                 outcome.problem = copied.problem();
@@ -175,9 +194,15 @@ void MyMainWindow::finish_run(const vemora::ConversionOutcome &outcome)
         else
             refuse(QString::fromStdString(outcome.error_text()));
     } else {
-        const vemora::gui::RunStatus written = vemora::gui::written_status(outcome, kFixedCopy);
+        // A video has no fixed copy: its mosaic is no picture.
+        const bool video = !vemora::output_path_of(outcome.outputs, vemora::OutputKind::Video).empty();
+        const vemora::gui::RunStatus written = vemora::gui::written_status(outcome, video ? QString() : kFixedCopy);
         writtenFolder = written.folder;
         set_status(written);
+        // Written is done, whatever a video's container made of its length
+        // and however its last frame's colouring was counted.
+        ui->progressBar_net_gen->setValue(100);
+        ui->progressBar_color_appl->setValue(100);
         // The pictures are only kept when Show Result was ticked.
         if (!outcome.color_output.empty())
             results->show(outcome.color_output, outcome.input, result_places_now());

@@ -49,6 +49,7 @@ void MyMainWindow::apply_captions()
     set_zoom_tooltips();
     ui->textBrowser->setText(QCoreApplication::translate("MainWindow", vemora::gui::help_text_source()));
     ui->label_status->setText(vemora::gui::status_text(status));
+    say_frame_number();
     // German numbers in the preview's caption; its words follow the translator.
     preview->set_german(shownTranslation == QLatin1String("vemora_de"));
 }

@@ -33,10 +33,25 @@ void show_info_box(const QString &message_txt)
     box.exec();
 }
 
+// The containers FFmpeg reads that cameras, phones and the web give videos
+// in, in both cases: the dialog's patterns are case-sensitive here.
+QString video_patterns()
+{
+    QStringList patterns;
+    for (const char *extension : {"mp4", "m4v", "mov", "mkv", "webm", "avi", "mpg", "mpeg", "ts", "mts", "m2ts",
+                                  "wmv", "flv", "3gp", "ogv"}) {
+        patterns << QStringLiteral("*.") + QLatin1String(extension);
+        patterns << QStringLiteral("*.") + QString::fromLatin1(extension).toUpper();
+    }
+    return patterns.join(QLatin1Char(' '));
+}
+
 QString picture_dialog(const QString &folder)
 {
+    const QStringList filters{QCoreApplication::translate("MainWindow", "Image Files (*.*)"),
+                              QCoreApplication::translate("MainWindow", "Video Files (%1)").arg(video_patterns())};
     return QFileDialog::getOpenFileName(nullptr, QCoreApplication::translate("MainWindow", "Open a file"), folder,
-                                        QCoreApplication::translate("MainWindow", "Image Files (*.*)"));
+                                        filters.join(QStringLiteral(";;")));
 }
 
 QString folder_dialog(const QString &folder)
@@ -202,10 +217,13 @@ void MyMainWindow::fit_fields_to_picture()
         if (fields[i]->toPlainText() != fitted[i])
             fields[i]->setPlainText(fitted[i]);
     }
-    if (fit.filled || fit.centreMoved || fit.detailChanged)
-        set_status(vemora::gui::fitted_status(loadedSize.width, loadedSize.height, fit.filled,
-                                              fit.centreMoved ? fit.fields.x + "," + fit.fields.y : QString(),
-                                              fit.detailChanged ? fit.fields.detail : QString()));
+    if (fit.filled || fit.centreMoved || fit.detailChanged) {
+        vemora::gui::RunStatus said = vemora::gui::fitted_status(
+            loadedSize.width, loadedSize.height, fit.filled, fit.centreMoved ? fit.fields.x + "," + fit.fields.y : QString(),
+            fit.detailChanged ? fit.fields.detail : QString());
+        said.video = videoShown;
+        set_status(said);
+    }
 }
 
 void MyMainWindow::switch_growth_default()

@@ -1,18 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The live net preview beside the help text: the picture loads off the
-// window's thread, and the net follows the form a moment after each change.
+// The live net preview beside the help text: the picture, or a video's frame
+// the slider under it chooses, loads off the window's thread, and the net
+// follows the form a moment after each change.
 #include "window/main_window.h"
 #include "preview/net_preview.h"
 #include "preview/picture_store.h"
+#include "preview/video_frame_source.h"
 #include "subject/suggestion_scale.h"
+#include "video/media_kind.h"
 #include "ui_dashboard.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
 #include "run/off_thread.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace {
 
@@ -43,14 +53,22 @@ void MyMainWindow::set_up_preview()
     preview->setObjectName("preview");
     // The most the preview gets is the screen less what the window shows
     // beside it: a copy that covers that is sharp however large the window.
-    pictures->set_room([this] {
+    const auto room = [this] {
         const QWidget &top = *QWidget::window();
         if (!top.isVisible()) // not laid out yet
             return PictureStore::screen_box();
         const QSize beside = (top.size() - ui->tabs_side->size()).expandedTo(QSize(0, 0));
         return (PictureStore::screen_box() - beside * top.devicePixelRatioF()).expandedTo(QSize(64, 64));
+    };
+    pictures->set_room(room);
+    videoFrames = new VideoFrameSource(vemora::kSuggestionPixels, this);
+    videoFrames->set_room(room);
+    // Above the frame slider the form puts under it.
+    ui->column_preview->insertWidget(0, preview, 1);
+    connect(ui->slider_frame, &QSlider::valueChanged, this, [this] {
+        say_frame_number();
+        request_preview_frame();
     });
-    ui->column_preview->addWidget(preview, 1);
     auto *tools = new QHBoxLayout;
     auto *colours = new QCheckBox(ui->tab_preview);
     colours->setObjectName("checkBox_preview_colours");
@@ -95,12 +113,26 @@ void MyMainWindow::set_up_preview()
 void MyMainWindow::load_preview(const QString &path)
 {
     const quint64 load = ++previewLoads;
+    videoShown = false;
+    frameShown = -1;
+    show_frame_controls(false);
     if (path.isEmpty()) {
+        videoFrames->close();
         preview->clear_picture();
         return;
     }
     // Until this path is read or refused, the preview names it, not an earlier one's problem.
     preview->show_loading(QFileInfo(path).fileName());
+    // Cheap: it looks at the start of the file and decodes nothing.
+    if (QFileInfo(path).isFile()
+        && vemora::media_kind_of(QFile::encodeName(path).toStdString()) == vemora::MediaKind::Video) {
+        videoFrames->open(path, this, [this, path, load](const VideoFacts &facts) {
+            if (load == previewLoads)
+                show_video(facts, path);
+        });
+        return;
+    }
+    videoFrames->close();
     pictures->fetch(path, this, [this, path, load](const ScreenPicture &picture) {
         // Only the picture the field names now counts.
         if (load == previewLoads)
@@ -130,6 +162,9 @@ void MyMainWindow::show_preview_picture(const ScreenPicture &picture, const QStr
 
 void MyMainWindow::load_full_pixels_once()
 {
+    // A video's frame comes with its own pixels.
+    if (videoShown)
+        return;
     const quint64 load = previewLoads;
     if (fullPixelsLoad == load)
         return;
@@ -150,4 +185,84 @@ void MyMainWindow::update_preview()
         preview->show_refusal("MainWindow", refusal);
     else
         preview->set_parameters(net_parameters_from_form(), colour_mode());
+}
+
+void MyMainWindow::show_video(const VideoFacts &facts, const QString &path)
+{
+    if (!facts.error.isEmpty()) {
+        show_preview_picture(ScreenPicture{{}, {}, facts.error}, path);
+        return;
+    }
+    videoShown = true;
+    videoFrameCount = facts.frames;
+    {
+        const QSignalBlocker quiet(ui->slider_frame);
+        ui->slider_frame->setRange(0, static_cast<int>(std::min<long long>(facts.frames, INT_MAX) - 1));
+        ui->slider_frame->setValue(0);
+        // A step of the page keys: about a second of the video.
+        ui->slider_frame->setPageStep(std::max(1, static_cast<int>(std::lround(facts.rate))));
+    }
+    show_frame_controls(true);
+    say_frame_number();
+    frameShown = -1;
+    frameDecoding = false;
+    request_preview_frame();
+}
+
+void MyMainWindow::request_preview_frame()
+{
+    const long long index = ui->slider_frame->value();
+    if (!videoShown || frameDecoding || index == frameShown)
+        return;
+    frameDecoding = true;
+    const quint64 load = previewLoads;
+    videoFrames->fetch(index, this, [this, index, load](const ShownFrame &frame) {
+        if (load != previewLoads)
+            return;
+        frameDecoding = false;
+        show_preview_frame(frame, index);
+        // The slider may have moved on meanwhile.
+        request_preview_frame();
+    });
+}
+
+void MyMainWindow::show_preview_frame(const ShownFrame &frame, long long index)
+{
+    frameShown = index;
+    const QString path = videoFrames->path();
+    // The first frame shown is taken as a picture is: the fields fit it.
+    if (loadedPicture != path)
+        show_preview_picture(frame.picture, path);
+    else if (!frame.picture.error.isEmpty())
+        preview->clear_picture(frame.picture.error);
+    else
+        preview->set_picture(frame.picture.copy, frame.picture.full, true);
+    preview->set_full_pixels(frame.own);
+}
+
+void MyMainWindow::show_frame_controls(bool video)
+{
+    ui->bar_frame->setVisible(video);
+    ui->checkBox_follow_subject->setVisible(video);
+}
+
+void MyMainWindow::say_frame_number()
+{
+    if (!videoShown) {
+        ui->label_frame->clear();
+        return;
+    }
+    ui->label_frame->setText(
+        QCoreApplication::translate("MainWindow", "Frame %1 of %2").arg(ui->slider_frame->value() + 1).arg(videoFrameCount));
+}
+
+void MyMainWindow::fetch_shown(QObject *receiver, std::function<void(const ScreenPicture &)> done)
+{
+    // A video just chosen is read as soon as it is open.
+    if (!imgPath.isEmpty() && videoFrames->path() == imgPath) {
+        const long long index = videoShown ? ui->slider_frame->value() : 0;
+        videoFrames->fetch(index, receiver, [done = std::move(done)](const ShownFrame &frame) { done(frame.picture); });
+        return;
+    }
+    pictures->fetch(imgPath, receiver, std::move(done));
 }

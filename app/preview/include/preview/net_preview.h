@@ -19,7 +19,9 @@ class NetPreview : public QWidget {
 public:
     explicit NetPreview(QWidget *parent = nullptr);
     // The picture to draw on: a copy scaled for the screen, and the full picture's size.
-    void set_picture(const QImage &scaled, vemora::ImageSize full);
+    // keepView: another frame of the video shown keeps the zoom and pan of the
+    // one before when it has its size.
+    void set_picture(const QImage &scaled, vemora::ImageSize full, bool keepView = false);
     // No picture (yet); the reason, if any, is shown instead.
     void clear_picture(const QString &reason = {});
     // No picture while the one named is being read; says so with its name.

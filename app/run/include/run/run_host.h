@@ -11,11 +11,16 @@
 
 // Per cent of the rings built, for the net bar.
 int net_percent(int rings_done, int rings_total);
+// Per cent of a video's frames done: of the frames it holds, or when it
+// does not say, of the frames expected; never past 100.
+int frame_percent(long long frames_done, long long frames_total, long long frames_expected);
 
-// Where a run's progress goes, called on the window's thread.
+// Where a run's progress goes, called on the window's thread; a report
+// without a receiver here goes nowhere.
 struct RunReceiver {
     std::function<void(int percent)> net_percent;
     std::function<void(int percent)> colour_percent;
+    std::function<void(int percent)> frame_percent; // a video's frames done
 };
 
 // The host the core calls on the worker thread. Each new per cent goes to
@@ -26,10 +31,13 @@ struct RunReceiver {
 // before it goes.
 class ForwardingHost : public vemora::HostWindow, public std::enable_shared_from_this<ForwardingHost> {
 public:
-    ForwardingHost(QObject &context, RunReceiver receiver);
+    // frames_expected: the frames a video is thought to hold, for when its
+    // container does not say.
+    ForwardingHost(QObject &context, RunReceiver receiver, long long frames_expected = 0);
 
     void set_net_progress(int rings_done, int rings_total) override;
     void set_color_progress(int percent) override;
+    void set_frame_progress(long long frames_done, long long frames_total) override;
     bool cancel_requested() const override;
     // Called on the context's thread.
     void cancel();
@@ -43,4 +51,6 @@ private:
     std::atomic<bool> cancelled{false};
     std::atomic<int> lastNet{-1};
     std::atomic<int> lastColour{-1};
+    std::atomic<int> lastFrames{-1};
+    const long long framesExpected;
 };

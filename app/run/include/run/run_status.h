@@ -33,6 +33,7 @@ struct RunStatus {
     QString picture;           // PictureFitted: the picture's size, "W × H"
     QString detail;            // PictureFitted: the detail area set anew, or empty
     bool filled = false;       // PictureFitted: empty fields took the picture's defaults
+    bool video = false;        // PictureFitted: the size is that of a video's frames
     QByteArrayList why_words;  // CentreFound: why the centre lies there, English pieces (context "CentreReason")
 };
 

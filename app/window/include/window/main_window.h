@@ -21,6 +21,9 @@ class ForwardingHost;
 class NetPreview;
 class PictureStore;
 struct ScreenPicture;
+struct ShownFrame;
+struct VideoFacts;
+class VideoFrameSource;
 class QButtonGroup;
 class QCloseEvent;
 class QMouseEvent;
@@ -93,6 +96,12 @@ public:
     // The result windows of the last run.
     ResultWindows &result_windows() const { return *results; }
 
+    // Whether the image field names a video: its frames are shown one at a
+    // time and Convert makes a mosaic video.
+    bool shows_video() const { return videoShown; }
+    // The frame of the video the preview shows; -1 while none is.
+    long long shown_frame() const { return frameShown; }
+
     // Puts a picture's path into the image field and takes it as chosen, as Browse does.
     void open_picture(const QString &path);
     // The window is closing: a run under way ends without writing anything,
@@ -126,6 +135,8 @@ private:
     void wire_controls();
     // Reads the parameter fields into the window's fields and the request.
     vemora::ConversionRequest request_from_form();
+    // Finds the subject on a video's frames as Auto finds it on the frame shown.
+    vemora::CentreChooser subject_follower() const;
     // The first of Convert's input checks the form fails, as its English
     // message (the key of its translation); null when the form passes them.
     const char *input_refusal() const;
@@ -159,10 +170,23 @@ private:
     // Starts reading the shown picture's own pixels, once per picture shown.
     void load_full_pixels_once();
     void update_preview();
+    // The video at path is open: the slider offers its frames and the
+    // preview shows the first.
+    void show_video(const VideoFacts &facts, const QString &path);
+    // Shows the frame the slider chose, one decode at a time: a slider
+    // dragged on asks for the frame it rests on next.
+    void request_preview_frame();
+    void show_preview_frame(const ShownFrame &frame, long long index);
+    void show_frame_controls(bool video);
+    // The frame shown, by number, beside the slider.
+    void say_frame_number();
+    // Hands the picture the preview shows, or the video's frame it shows, to
+    // done as a screen copy: what the picker and Auto work on.
+    void fetch_shown(QObject *receiver, std::function<void(const ScreenPicture &)> done);
 
     // Where the result windows open, for the window as it lies now.
     ResultPlaces result_places_now() const;
-    void begin_run(const vemora::ConversionRequest &request);
+    void begin_run(const vemora::ConversionRequest &request, vemora::MediaKind media);
     void finish_run(const vemora::ConversionOutcome &outcome);
     void end_run();
     void reset_progress();
@@ -208,4 +232,10 @@ private:
     PictureStore *pictures = nullptr;
     QString shownPath;          // the picture the preview shows
     quint64 fullPixelsLoad = 0; // the load whose own pixels are read or being read
+
+    VideoFrameSource *videoFrames = nullptr;
+    bool videoShown = false;       // the image field names a video that opened
+    long long videoFrameCount = 0; // the frames it holds, as far as it says
+    long long frameShown = -1;     // the frame the preview shows
+    bool frameDecoding = false;    // the preview waits for a frame
 };
