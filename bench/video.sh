@@ -10,13 +10,13 @@
 # largest process), then one run of each under /usr/bin/time -v for the
 # maximum resident set, at 1920 x 1080 (30 fps, 10 s) and 3840 x 2160 (30 fps,
 # 3 s), each with the default colouring and a fixed centre (the middle), then
-# with --center auto.
+# with --center auto, on two workloads (see clip below). Then one run's
+# profile (vemora-video-phases: decode, mosaic, encode).
 #
 #   bench/video.sh [--quick] [RUNS]   RUNS pairs, default 3; --quick: 3 s and 1 s clips
 #
-# The clips are drawn once into the tree's workloads folder: a slow pan down
-# gnome-backgrounds' "pixels" (small objects on a plain ground, a subject for
-# --center auto; testsrc2 where it is not installed) with a sine tone. Each
+# The clips are drawn once into the tree's workloads folder, with a sine
+# tone. Each
 # command is first run once on its own: one that fails stops the benchmark
 # before it is timed. BENCH_BUILD=path uses another tree as it is
 # configured, BENCH_CONVERT=path times another vemora-convert.
@@ -31,26 +31,36 @@ for tool in ffmpeg ffprobe farm-bench /usr/bin/time; do
 done
 # shellcheck source=bench/bench_tree.sh
 . "$root/bench/bench_tree.sh"
-bench_tree "$root/build-bench" vemora-convert
+bench_tree "$root/build-bench" vemora-convert vemora-video-phases
 convert=${BENCH_CONVERT:-$build/cli/vemora-convert}
 work=$build/workloads out=$build/bench-out/video
 mkdir -p "$work" "$out"
 
-# clip WIDTH HEIGHT SECONDS: the path of the workload clip of that size, drawn once.
+# clip KIND WIDTH HEIGHT SECONDS: the path of the workload clip of that kind
+# and size, drawn once. KIND walkers: OpenCV's vtest.avi (opencv-doc), real
+# camera footage of people walking across a square, played three times as
+# fast to make 30 fps of real motion and sensor noise; KIND pan: a slow pan
+# down gnome-backgrounds' "pixels", a flat illustration that costs the floor
+# little and whose mosaic's blocks change colour as it slides under them,
+# the hard case. Each falls back to testsrc2 where its source is missing.
 clip() {
-  local width=$1 height=$2 seconds=$3 photo=/usr/share/backgrounds/gnome/pixels-l.webp
-  local path=$work/pixels-${width}x${height}-${seconds}s.mp4 source pan=()
+  local kind=$1 width=$2 height=$3 seconds=$4
+  local path=$work/$kind-${width}x${height}-${seconds}s.mp4 source filter=()
+  local photo=/usr/share/backgrounds/gnome/pixels-l.webp walkers=/usr/share/doc/opencv-doc/examples/data/vtest.avi
   if [ -f "$path" ]; then echo "$path"; return; fi
-  if [ -f "$photo" ]; then
+  if [ "$kind" = pan ] && [ -f "$photo" ]; then
     # A 16:9 window sliding down the square photo, scaled to the clip's
     # size: every pixel moves, as in a camera pan.
     source=(-loop 1 -framerate 30 -i "$photo")
-    pan=(-filter:v "crop=w=iw:h=iw*9/16:x=0:y='(ih-oh)*t/$seconds',scale=$width:$height,format=yuv420p")
+    filter=(-filter:v "crop=w=iw:h=iw*9/16:x=0:y='(ih-oh)*t/$seconds',scale=$width:$height,format=yuv420p")
+  elif [ "$kind" = walkers ] && [ -f "$walkers" ]; then
+    source=(-i "$walkers")
+    filter=(-filter:v "setpts=PTS/3,scale=$width:$height,format=yuv420p")
   else
     source=(-f lavfi -i "testsrc2=size=${width}x${height}:rate=30")
   fi
   ffmpeg -nostdin -hide_banner -loglevel error -y "${source[@]}" -f lavfi -i "sine=frequency=440:sample_rate=48000" \
-    "${pan[@]}" -t "$seconds" -r 30 -c:v libx264 -preset veryfast -crf 18 -c:a aac -b:a 128k "$path.part.mp4" >&2
+    "${filter[@]}" -t "$seconds" -r 30 -c:v libx264 -preset veryfast -crf 18 -c:a aac -b:a 128k "$path.part.mp4" >&2
   mv "$path.part.mp4" "$path"
   echo "$path"
 }
@@ -61,9 +71,10 @@ max_rss() {
 }
 
 if [ $quick = 1 ]; then sizes=("1920 1080 3" "3840 2160 1"); else sizes=("1920 1080 10" "3840 2160 3"); fi
+for workload in walkers pan; do
 for size in "${sizes[@]}"; do
   read -r width height seconds <<<"$size"
-  input=$(clip "$width" "$height" "$seconds")
+  input=$(clip "$workload" "$width" "$height" "$seconds")
   frames=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$input")
   floor=(ffmpeg -nostdin -hide_banner -loglevel error -y -i "$input" -map 0 -c:v libx264 -preset medium -crf 20
          -c:a copy "$out/floor.mp4")
@@ -80,3 +91,6 @@ for size in "${sizes[@]}"; do
     echo "vemora-convert --center $centre: max RSS $(max_rss "$convert" --quiet --center "$centre" --output-dir "$out" "$input")"
   done
 done
+done
+echo "== one run's profile, walkers at 1920 x 1080"
+"$build/bench/vemora-video-phases" "$(clip walkers 1920 1080 "$( [ $quick = 1 ] && echo 3 || echo 10 )")"
