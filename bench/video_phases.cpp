@@ -4,7 +4,7 @@
 // counted once it went to the encoder. Before the colouring lie the decode,
 // the turn to BGR and the search for the subject; after it, the turn back
 // to YUV and the encoder. Usage: vemora-video-phases CLIP [auto]
-#include "automatic_centre.h"
+#include "subject/automatic_centre.h"
 #include "util/host_window.h"
 #include "video/video_conversion.h"
 

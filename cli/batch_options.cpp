@@ -2,7 +2,7 @@
 #include "cli/batch_options.h"
 
 #include "argument_bytes.h"
-#include "automatic_centre.h"
+#include "subject/automatic_centre.h"
 
 #include "conversion/output_kinds.h"
 #include "video/centre_track_file.h"

@@ -6,11 +6,14 @@
 #include "ui_dashboard.h"
 
 #include "preview/picture_store.h"
+#include "subject/automatic_centre.h"
 #include "subject/centre_suggestion.h"
 #include "subject/reason_text.h"
+#include "subject/suggestion_scale.h"
 #include "util/problem_translated.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include "run/off_thread.h"
 
@@ -19,18 +22,24 @@
 namespace {
 
 // The search works on a copy of about kSuggestionPixels whatever it is
-// given, and answers in pixels of the size it is told is the full one; the
-// screen copy holds at least that many pixels, so Auto need not decode the
-// picture again.
-vemora::CentreSuggestion find_centre(const ScreenPicture &picture, int detail, bool sizeFromSubject)
+// given, and answers in pixels of the size it is told is the full one. A
+// JPEG picture is searched on the reduced decode the batch program's
+// --center auto reads, so both find the same centre; anything else on the
+// screen copy (which holds at least that many pixels), so Auto need not
+// decode the picture again.
+vemora::CentreSuggestion find_centre(const ScreenPicture &picture, const std::string &jpegPath, int detail,
+                                     bool sizeFromSubject)
 {
-    const QImage &copy = picture.copy;
-    const cv::Mat rgb(copy.height(), copy.width(), CV_8UC3, const_cast<uchar *>(copy.constBits()),
-                      static_cast<std::size_t>(copy.bytesPerLine()));
-    cv::Mat bgr;
-    cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
     vemora::SubjectOptions options;
     options.detail_from_subject = sizeFromSubject;
+    if (!jpegPath.empty())
+        if (const auto copy = vemora::read_reduced_suggestion_copy(jpegPath))
+            return vemora::suggest_centre(copy->scaled, copy->full_size, detail, options);
+    const QImage &shown = picture.copy;
+    const cv::Mat rgb(shown.height(), shown.width(), CV_8UC3, const_cast<uchar *>(shown.constBits()),
+                      static_cast<std::size_t>(shown.bytesPerLine()));
+    cv::Mat bgr;
+    cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
     return vemora::suggest_centre(vemora::scale_for_suggestion(bgr), picture.full, detail, options);
 }
 
@@ -38,23 +47,9 @@ vemora::CentreSuggestion find_centre(const ScreenPicture &picture, int detail, b
 
 vemora::CentreChooser MyMainWindow::subject_follower() const
 {
-    // The search Auto makes, on each frame the conversion searches.
-    const bool sizeFromSubject = ui->checkBox_detail_from_subject->isChecked();
-    return [sizeFromSubject](const cv::Mat &frame, int detail) {
-        vemora::SubjectOptions options;
-        options.detail_from_subject = sizeFromSubject;
-        const vemora::CentreSuggestion s = vemora::suggest_centre(frame, detail, options);
-        vemora::CentreChoice choice;
-        choice.center = s.center;
-        choice.reason = vemora::reason_text(s);
-        choice.warning = s.note;
-        choice.subject_found = s.reason != vemora::CentreReason::Middle;
-        if (sizeFromSubject) {
-            choice.detail_size = s.detail_size;
-            choice.detail_reason = vemora::detail_reason_word(s);
-        }
-        return choice;
-    };
+    // The search Auto makes (and --center auto), on each frame the conversion searches.
+    return vemora::automatic_centre_chooser(
+        vemora::AutomaticCentre{{}, ui->checkBox_detail_from_subject->isChecked()});
 }
 
 void MyMainWindow::auto_center()
@@ -67,14 +62,17 @@ void MyMainWindow::auto_center()
     set_status(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Finding));
     const int detail = net_parameters_from_form().det_area_size;
     const bool sizeFromSubject = ui->checkBox_detail_from_subject->isChecked();
-    fetch_shown(this, [this, detail, sizeFromSubject](const ScreenPicture &picture) {
+    // A video's frame is searched as shown; read_reduced_suggestion_copy
+    // passes over anything that is no JPEG.
+    const std::string jpegPath = videoShown ? std::string() : QFile::encodeName(imgPath).toStdString();
+    fetch_shown(this, [this, detail, sizeFromSubject, jpegPath](const ScreenPicture &picture) {
         if (!picture.error.isEmpty()) {
             ui->btn_auto_center->setEnabled(!converting);
             refuse(picture.error);
             return;
         }
-        run_off_thread<vemora::CentreSuggestion>(this, [picture, detail, sizeFromSubject] {
-            return find_centre(picture, detail, sizeFromSubject); },
+        run_off_thread<vemora::CentreSuggestion>(this, [picture, jpegPath, detail, sizeFromSubject] {
+            return find_centre(picture, jpegPath, detail, sizeFromSubject); },
                                                  [this, sizeFromSubject](const vemora::CentreSuggestion &s) {
             ui->btn_auto_center->setEnabled(!converting);
             if (!converting) { // a run that started meanwhile keeps its centre

@@ -3,6 +3,7 @@
 // program's --center auto finds, off the window's thread, and says why on
 // the status line in either language.
 #include "preview/net_preview.h"
+#include "subject/automatic_centre.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
@@ -23,6 +24,7 @@ private slots:
     void sizeFromSubject_fillsTheDetailFieldToo_data();
     void sizeFromSubject_fillsTheDetailFieldToo();
     void auto_withoutAPictureAsksForOne();
+    void auto_findsWhatTheBatchProgramFindsOnALargeJpeg();
     void previewColours_followTheCheckBox();
 
 private:
@@ -116,6 +118,34 @@ void AutoCentreTest::sizeFromSubject_fillsTheDetailFieldToo()
     // The size and the centre agree: Convert takes them as they are.
     QVERIFY(convert_and_wait(window));
     QVERIFY2(log.messages.isEmpty(), qPrintable(log.messages.join('\n')));
+}
+
+void AutoCentreTest::auto_findsWhatTheBatchProgramFindsOnALargeJpeg()
+{
+    // Grainy, with a disk off the middle: large enough that the window's
+    // screen copy and the batch program's reduced decode could differ.
+    cv::Mat picture(3000, 4400, CV_8UC3);
+    cv::randu(picture, cv::Scalar::all(60), cv::Scalar::all(160));
+    cv::circle(picture, {3100, 900}, 260, cv::Scalar(40, 200, 240), cv::FILLED);
+    QVERIFY(cv::imwrite("large.jpg", picture, {cv::IMWRITE_JPEG_QUALITY, 90}));
+    const auto batch = vemora::automatic_centre_reader(vemora::AutomaticCentre{{}, true})(
+        "large.jpg", [](vemora::ImageSize) { return 300; });
+    QVERIFY(batch);
+
+    MyMainWindow window;
+    MessageLog log(window);
+    // A preview as large as a big screen's: its copy is finer than the
+    // batch program's reduced decode.
+    window.resize(3800, 2400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    fill_form(window, {"large.jpg", "", "", "300", "1.1", ""});
+    window.findChild<QCheckBox *>("checkBox_detail_from_subject")->setChecked(true);
+    QTest::mouseClick(window.findChild<QPushButton *>("btn_auto_center"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!text_of(window, "textEdit_select_center_x").isEmpty(), 60'000);
+    QCOMPARE(window.center, batch->center);
+    QCOMPARE(text_of(window, "textEdit_sq_size").toInt(), batch->detail_size.value_or(-1));
+    QVERIFY(log.messages.isEmpty());
 }
 
 void AutoCentreTest::auto_withoutAPictureAsksForOne()

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "automatic_centre.h"
+#include "subject/automatic_centre.h"
 
 #include "subject/centre_suggestion.h"
 #include "subject/face_finder.h"
