@@ -104,7 +104,8 @@ const char *help_text_source()
         R"help(<b>12)</b> ''Auto'' sets the center by itself: on the largest face, else on the most salient region, else in the middle. <br>)help"
         R"help(<b>13)</b> ''Cancel'' stops a running conversion; nothing is written. <br>)help"
         R"help(<b>14)</b> You can also drop a picture file onto the window instead of using ''Browse''. After a conversion, ''Open folder'' opens the folder the files were written to. <br>)help"
-        R"help(<b>15)</b> A linear increment counts in whole pixels: its fraction is dropped (e.g. 2.7 grows by 2 pixels, and anything below 1 by 1 pixel).)help");
+        R"help(<b>15)</b> A linear increment counts in whole pixels: its fraction is dropped (e.g. 2.7 grows by 2 pixels, and anything below 1 by 1 pixel). <br>)help"
+        R"help(<b>16)</b> Videos – Choose or drop a video like a picture. The slider under the preview picks the frame that the preview, the center selection and ''Auto'' show. ''Follow the subject'' lets the detail area follow the face or region ''Auto'' finds, frame by frame. ''Convert'' writes one video of mosaics with the sound kept.)help");
 }
 
 QString help_text_english() { return QString::fromUtf8(help_text_source()); }

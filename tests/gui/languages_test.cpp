@@ -134,8 +134,8 @@ void LanguagesTest::helpText_followsTheLanguageLabels()
     QVERIFY(window.text_how_to_use_eng.startsWith("<b>How to use the program: </b><br><b>1)</b> Select"));
     QVERIFY(window.text_how_to_use_eng.contains("the results will be created.<br><b>11)</b>"));
     QVERIFY(window.text_how_to_use_german.contains(QString::fromUtf8("zeigen den Fortschritt an.<br><b>11)</b>")));
-    QVERIFY(window.text_how_to_use_eng.endsWith("anything below 1 by 1 pixel)."));
-    QVERIFY(window.text_how_to_use_german.endsWith(QString::fromUtf8("alles unter 1 um 1 Pixel).")));
+    QVERIFY(window.text_how_to_use_eng.endsWith("with the sound kept."));
+    QVERIFY(window.text_how_to_use_german.endsWith(QString::fromUtf8("der Ton bleibt erhalten.")));
 }
 
 void LanguagesTest::helpText_isMended_data()
@@ -148,18 +148,19 @@ void LanguagesTest::helpText_isMended_data()
                                             "high-resolution center", "and the width of", "an absolute number bigger",
                                             "11) Preview", "mouse wheel zooms", "''Fit''", "''1:1''",
                                             "right or middle mouse button", "12) ''Auto''", "13) ''Cancel''",
-                                            "drop a picture file", "''Open folder''", "its fraction is dropped"}
+                                            "drop a picture file", "''Open folder''", "its fraction is dropped",
+                                            "1 pixel). \n16) Videos", "''Follow the subject''"}
                              << QStringList{"weather", "occuring", "roundingmath", "high resoluted", "the with ",
-                                            "absolut ", "16)"};
+                                            "absolut ", "17)"};
     QTest::newRow("German") << "label_lang_german"
                             << QStringList{"einen absoluten Wert", "einen bestimmten Faktor", "Eingeben einer",
                                            "als das gesamte", "oder 2.47", "der y-Wert", "genutzt.\nc) Berechnen",
                                            "Ladezeiten)\n4) Bestimme", "11) Vorschau", "Mausrad", "''Fit''",
                                            "''1:1''", "rechter oder mittlerer Maustaste", "12) ''Automatisch''",
                                            "13) ''Abbrechen''", "auf das Fenster ziehen", "''Ordner öffnen''",
-                                           "Nachkommastellen entfallen"}
+                                           "Nachkommastellen entfallen", "1 Pixel). \n16) Videos", "''Motiv folgen''"}
                             << QStringList{"absolutenWert", "einenbestimmten", "Eingebeneiner", "alsdas",
-                                           "oder2.47", "yWert", "genutzt.c)", "Ladezeiten)4)", "16)"};
+                                           "oder2.47", "yWert", "genutzt.c)", "Ladezeiten)4)", "17)"};
 }
 
 void LanguagesTest::helpText_isMended()
