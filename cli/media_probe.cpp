@@ -3,6 +3,7 @@
 
 #include "video/media_kind.h"
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,13 @@ MediaKind looked_at(const std::string &input)
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(kPicture);
+        // What the libraries (or a crash report) would print is no line of
+        // the batch's: the picture's own process says what is wrong.
+        const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (quiet >= 0) {
+            ::dup2(quiet, STDOUT_FILENO);
+            ::dup2(quiet, STDERR_FILENO);
+        }
         ::_exit(media_kind_of(input) == MediaKind::Video ? kVideo : kPicture);
     }
     if (child < 0)
