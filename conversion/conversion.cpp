@@ -217,25 +217,46 @@ NetParameters net_parameters_for(const ConversionRequest &request, ImageSize siz
     return params;
 }
 
-ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &host) noexcept
+void run_conversion(ConversionOutcome &outcome, const std::string &path, const std::function<void()> &work) noexcept
 {
-    ConversionOutcome outcome;
-    const OutputFiles files = output_files_for(request.output_dir, request.image_path);
     const auto failed = [&](ProblemCode code, std::vector<std::string> values) {
         outcome.problem = Problem{code, std::move(values)};
     };
     try {
+        work();
+    } catch (const RunCancelled &) {
+        outcome.cancelled = true;
+    } catch (const ProblemThrown &thrown) {
+        outcome.problem = thrown.problem;
+    } catch (const std::bad_alloc &) {
+        // A picture near the pixel ceiling needs gigabytes; say so instead
+        // of ending the program (and a batch with it).
+        failed(ProblemCode::NoMemoryToConvert, {path});
+    } catch (const cv::Exception &e) {
+        failed(ProblemCode::ConversionFailed, {path, e.err});
+    } catch (const std::exception &e) {
+        failed(ProblemCode::ConversionFailed, {path, e.what()});
+    } catch (...) {
+        failed(ProblemCode::ConversionFailedUnknown, {path});
+    }
+}
+
+ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &host) noexcept
+{
+    ConversionOutcome outcome;
+    const OutputFiles files = output_files_for(request.output_dir, request.image_path);
+    run_conversion(outcome, request.image_path, [&] {
         host.step_started(ConversionStep::Decoding);
         std::optional<CentreChoice> chosen;
         if (convert_while_decoding(request, files, outcome, host, chosen)) {
             outcome.outputs = files;
-            return outcome;
+            return;
         }
         outcome = ConversionOutcome{};
         const DecodedPicture picture = decode_picture(request.image_path);
         if (!picture) {
             outcome.problem = picture.problem();
-            return outcome;
+            return;
         }
         const cv::Mat &image = picture.value();
         const ImageSize size{image.rows, image.cols};
@@ -253,26 +274,12 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
         }
         outcome.problem = refusal(files, size, outcome.net);
         if (outcome.problem)
-            return outcome;
+            return;
         stop_if_cancelled(host);
 
         convert_decoded(image, request, files, outcome, host);
         outcome.outputs = files;
-    } catch (const RunCancelled &) {
-        outcome.cancelled = true;
-    } catch (const ProblemThrown &thrown) {
-        outcome.problem = thrown.problem;
-    } catch (const std::bad_alloc &) {
-        // A picture near the pixel ceiling needs gigabytes; say so instead
-        // of ending the program (and a batch with it).
-        failed(ProblemCode::NoMemoryToConvert, {request.image_path});
-    } catch (const cv::Exception &e) {
-        failed(ProblemCode::ConversionFailed, {request.image_path, e.err});
-    } catch (const std::exception &e) {
-        failed(ProblemCode::ConversionFailed, {request.image_path, e.what()});
-    } catch (...) {
-        failed(ProblemCode::ConversionFailedUnknown, {request.image_path});
-    }
+    });
     return outcome;
 }
 

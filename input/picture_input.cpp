@@ -27,7 +27,7 @@ namespace {
 
 Problem unreadable(const std::string &path) { return {ProblemCode::Undecodable, {path}}; }
 
-std::optional<Problem> file_problem(const std::string &path)
+std::optional<Problem> file_problem_of(const std::string &path)
 {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
@@ -116,7 +116,7 @@ struct FileLook {
 
 FileLook look_at_file(const std::string &path)
 {
-    if (std::optional<Problem> problem = file_problem(path))
+    if (std::optional<Problem> problem = input_file_problem(path))
         return {std::move(problem), std::nullopt};
     const FileHandle file(std::fopen(path.c_str(), "rb"));
     struct stat info {};
@@ -253,7 +253,7 @@ std::optional<Result<ScreenCopy>> reduced_jpeg_copy(const std::string &path, std
 
 Result<ScreenCopy> screen_copy_of_file(const std::string &path, cv::Size box, double min_pixels)
 {
-    if (std::optional<Problem> problem = file_problem(path))
+    if (std::optional<Problem> problem = input_file_problem(path))
         return *std::move(problem);
     const FileHandle file(std::fopen(path.c_str(), "rb"));
     struct stat info {};
@@ -283,7 +283,7 @@ Result<ScreenCopy> screen_copy_of_file(const std::string &path, cv::Size box, do
 // caller's whole decode then settles it, and says why.
 std::optional<ScreenCopy> reduced_jpeg(const std::string &path, std::int64_t at_least)
 {
-    if (file_problem(path))
+    if (input_file_problem(path))
         return std::nullopt;
     const FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file || !starts_like_jpeg(file.get()))
@@ -314,6 +314,8 @@ DecodedPicture without_throwing(const std::string &path, Decode decode) noexcept
 }
 
 } // namespace
+
+std::optional<Problem> input_file_problem(const std::string &path) { return file_problem_of(path); }
 
 DecodedPicture decode_picture(const std::string &path) noexcept
 {

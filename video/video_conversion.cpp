@@ -193,24 +193,21 @@ ConversionOutcome convert_video(const ConversionRequest &request, HostWindow &ho
     ConversionOutcome outcome;
     const OutputFiles files = output_files_for(request.output_dir, request.image_path, MediaKind::Video);
     const std::string &target = files.front().path;
-    const auto failed = [&](ProblemCode code, std::vector<std::string> values) {
-        outcome.problem = Problem{code, std::move(values)};
-    };
     // What the libraries would print (x264's settings, a decoder's
     // complaint about a damaged frame) is counted and said in our lines.
     av_log_set_level(AV_LOG_QUIET);
-    try {
+    run_conversion(outcome, request.image_path, [&] {
         host.step_started(ConversionStep::Decoding);
         Result<VideoInput> opened = open_video(request.image_path);
         if (!opened) {
             outcome.problem = opened.problem();
-            return outcome;
+            return;
         }
         VideoInput &input = opened.value();
         const ImageSize size = input.upright_size();
         outcome.net = net_parameters_for(request, size);
         if ((outcome.problem = refusal(request, outcome.net, size, target)))
-            return outcome;
+            return;
 
         host.step_started(ConversionStep::Colouring);
         OutputSet outputs;
@@ -221,19 +218,7 @@ ConversionOutcome convert_video(const ConversionRequest &request, HostWindow &ho
         stop_if_cancelled(host);
         outputs.commit();
         outcome.outputs = files;
-    } catch (const RunCancelled &) {
-        outcome.cancelled = true;
-    } catch (const ProblemThrown &thrown) {
-        outcome.problem = thrown.problem;
-    } catch (const std::bad_alloc &) {
-        failed(ProblemCode::NoMemoryToConvert, {request.image_path});
-    } catch (const cv::Exception &e) {
-        failed(ProblemCode::ConversionFailed, {request.image_path, e.err});
-    } catch (const std::exception &e) {
-        failed(ProblemCode::ConversionFailed, {request.image_path, e.what()});
-    } catch (...) {
-        failed(ProblemCode::ConversionFailedUnknown, {request.image_path});
-    }
+    });
     return outcome;
 }
 

@@ -3,11 +3,11 @@
 
 #include "container_guess.h"
 
+#include "input/picture_input.h"
+
 extern "C" {
 #include <libavutil/display.h>
 }
-
-#include <sys/stat.h>
 
 #include <cmath>
 #include <new>
@@ -16,18 +16,6 @@ extern "C" {
 namespace vemora {
 
 namespace {
-
-std::optional<Problem> file_problem(const std::string &path)
-{
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return Problem{ProblemCode::PictureMissing, {path}};
-    if (S_ISDIR(status.st_mode))
-        return Problem{ProblemCode::PathIsFolder, {path}};
-    if (!S_ISREG(status.st_mode))
-        return Problem{ProblemCode::NotRegularFile, {path}};
-    return std::nullopt;
-}
 
 bool has_frames(const AVFormatContext &container, const AVStream &stream)
 {
@@ -80,7 +68,7 @@ double VideoInput::duration() const
 
 Result<VideoInput> open_video(const std::string &path)
 {
-    if (std::optional<Problem> problem = file_problem(path))
+    if (std::optional<Problem> problem = input_file_problem(path))
         return *problem;
     const AVInputFormat *format = guess_container(path);
     if (!format)

@@ -91,6 +91,11 @@ struct ConversionOutcome {
 // (without asking a centre chooser).
 NetParameters net_parameters_for(const ConversionRequest &request, ImageSize size);
 
+// Runs a conversion's work for the input at path, turning what it throws
+// into outcome: a cancel, a problem, too little memory, a library's
+// failure. The one place both pictures and videos say how a run ended.
+void run_conversion(ConversionOutcome &outcome, const std::string &path, const std::function<void()> &work) noexcept;
+
 // The whole conversion: decode the picture once, check the parameters and
 // the output names, build the net, colour the blocks, then write the files
 // of every output kind as one set. The outputs appear together or not at

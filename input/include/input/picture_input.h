@@ -54,4 +54,8 @@ std::optional<ScreenCopy> decode_reduced_jpeg(const std::string &path, std::int6
 // extension ("photo.jpg" gives "photo", "photo" stays "photo", ".png" gives "").
 std::string file_stem(const std::string &path);
 
+// Why the path names no file to read: it does not exist, is a folder, or is
+// no regular file (a FIFO, a device); nothing when it is a regular file.
+std::optional<Problem> input_file_problem(const std::string &path);
+
 } // namespace vemora
