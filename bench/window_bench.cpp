@@ -10,6 +10,7 @@
 // (gradients, shapes, sensor grain); without PICTURE, into a temporary folder
 // that goes afterwards.
 #include "input/picture_input.h"
+#include "../input/jpeg_eighth.h"
 #include "picker/otherClass.h"
 #include "preview/net_preview.h"
 #include "preview/net_preview_sketch.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScreen>
@@ -30,10 +32,14 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -144,12 +150,21 @@ int main(int argc, char **argv)
                 QGuiApplication::primaryScreen()->size().width(), QGuiApplication::primaryScreen()->size().height(), runs);
     const vemora::NetParameters params = net_of_about(full, 100'000);
 
-    std::vector<double> whole, shown, autoBusy, autoIdle, picker, change;
+    std::vector<double> whole, libjpegEighth, ourEighth, shown, autoBusy, autoIdle, picker, change;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
         const vemora::DecodedPicture decoded = vemora::decode_picture(picture.toStdString());
         whole.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        // The decode the preview stands on, by libjpeg at 1/8 and by the two threads.
+        timer.restart();
+        const cv::Mat eighth = cv::imread(picture.toStdString(), cv::IMREAD_REDUCED_COLOR_8);
+        libjpegEighth.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        const std::optional<cv::Mat> twoThreads = vemora::decode_jpeg_eighth(picture.toStdString());
+        ourEighth.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        if (eighth.empty() || !twoThreads)
+            std::printf("an eighth could not be decoded\n");
 
         timer.restart();
         const ScreenPicture copy = load_screen_picture(picture, QSize(800, 600), 1e6);
@@ -160,6 +175,9 @@ int main(int argc, char **argv)
         Window w;
         fill(w, QString(), params);
         settle();
+        // A file that has changed since it was last decoded, so that no
+        // decode kept from before serves the window.
+        ::utimensat(AT_FDCWD, QFile::encodeName(picture).constData(), nullptr, 0);
         // Chosen: the preview shows the picture with its net.
         timer.restart();
         field(w.window, "textEdit_select_img")->setPlainText(picture);
@@ -207,6 +225,8 @@ int main(int argc, char **argv)
     const double base = median(whole);
     std::printf("%-52s %9s %7s %7s\n", "", "ms", "ratio", "target");
     std::printf("%-52s %9.0f %7.2f %7s\n", "decode the picture whole", base, 1.0, "");
+    std::printf("%-52s %9.0f %7.3f %7s\n", "libjpeg's decode at 1/8", median(libjpegEighth), median(libjpegEighth) / base, "");
+    std::printf("%-52s %9.0f %7.3f %7s\n", "the eighth read by two threads", median(ourEighth), median(ourEighth) / base, "");
     std::printf("%-52s %9.0f %7.3f %7s\n", "preview shown after the picture is chosen", median(shown), median(shown) / base, "0.35");
     std::printf("%-52s %9.0f %7.3f %7s\n", "Auto, copy shown, full picture still being read", median(autoBusy),
                 median(autoBusy) / base, "0.15");

@@ -2,7 +2,9 @@
 #include "input/picture_input.h"
 
 #include "file_handle.h"
+#include "jpeg_eighth.h"
 #include "picture_jpeg_check.h"
+#include "reduced_cache.h"
 #include "png_chunks.h"
 
 #include "util/fan_out.h"
@@ -212,6 +214,44 @@ Result<ScreenCopy> whole_copy(const std::string &path, cv::Size box, double min_
     return shrunk_for_screen(image, image.size(), screen_scale(image.cols, image.rows, box, min_pixels));
 }
 
+// A JPEG decoded at a reduction, its end marker checked; kept for a second
+// look while the file stays as it is.
+DecodedPicture checked_reduced_decode(const std::string &path, std::FILE *file, const JpegHeader &header, int reduction)
+{
+    const std::optional<FileIdentity> identity = identity_of(file);
+    if (identity)
+        if (std::optional<cv::Mat> picture = kept_reduction(path, *identity, reduction))
+            return *std::move(picture);
+    std::optional<DecodedPicture> reduced;
+    JpegEnding ending = JpegEnding::Malformed;
+    // At an eighth, two threads read the data, then the end marker is looked for.
+    if (reduction == 8) {
+        if (std::optional<cv::Mat> eighth = decode_jpeg_eighth(path)) {
+            reduced = DecodedPicture(*std::move(eighth));
+            ending = find_jpeg_end(file, header);
+        }
+    }
+    // Else both read the whole file: the end marker is looked for while the picture decodes.
+    const int flag = reduced_flag(reduction);
+    std::atomic<int> next{0};
+    if (!reduced)
+        fan_out(2, [&](unsigned) {
+            for (int piece = next++; piece < 2; piece = next++) {
+                if (piece == 0)
+                    reduced = decode_with(path, [&path, flag] { return cv::imread(path, flag); });
+                else
+                    ending = find_jpeg_end(file, header);
+            }
+        });
+    if (ending == JpegEnding::CutOff)
+        return Problem{ProblemCode::JpegCutOff, {path}};
+    if (ending == JpegEnding::Malformed)
+        return unreadable(path);
+    if (*reduced && identity)
+        keep_reduction(path, *identity, reduction, reduced->value());
+    return *std::move(reduced);
+}
+
 // A JPEG's copy at a reduced scale, with its full size, or nothing when the
 // reduced sides do not tell that size (the whole decode then settles it).
 std::optional<Result<ScreenCopy>> reduced_jpeg_copy(const std::string &path, std::FILE *file, const JpegHeader &header,
@@ -221,26 +261,10 @@ std::optional<Result<ScreenCopy>> reduced_jpeg_copy(const std::string &path, std
     const int reduction = jpeg_reduction(header.width, header.height, scale);
     if (reduction == 1)
         return std::nullopt;
-    // Both read the whole file: the end marker is looked for while the picture decodes.
-    const int flag = reduced_flag(reduction);
-    std::optional<DecodedPicture> reduced;
-    JpegEnding ending = JpegEnding::Malformed;
-    std::atomic<int> next{0};
-    fan_out(2, [&](unsigned) {
-        for (int piece = next++; piece < 2; piece = next++) {
-            if (piece == 0)
-                reduced = decode_with(path, [&path, flag] { return cv::imread(path, flag); });
-            else
-                ending = find_jpeg_end(file, header);
-        }
-    });
-    if (ending == JpegEnding::CutOff)
-        return Result<ScreenCopy>(Problem{ProblemCode::JpegCutOff, {path}});
-    if (ending == JpegEnding::Malformed)
-        return Result<ScreenCopy>(unreadable(path));
-    if (!*reduced)
-        return Result<ScreenCopy>(reduced->problem());
-    const cv::Mat &image = reduced->value();
+    const DecodedPicture reduced = checked_reduced_decode(path, file, header, reduction);
+    if (!reduced)
+        return Result<ScreenCopy>(reduced.problem());
+    const cv::Mat &image = reduced.value();
     const std::int64_t rw = reduced_side(header.width, reduction), rh = reduced_side(header.height, reduction);
     const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
     // The orientation tag, applied by the decoder, may have turned the picture.

@@ -86,48 +86,6 @@ void write_png_kind(const std::string &path, const PngKind &kind, int width, int
     std::fclose(file);
 }
 
-struct JpegKind {
-    const char *name;
-    int components;
-    int hSampling, vSampling; // of the first component
-    bool progressive = false;
-    int restartRows = 0;
-};
-
-// A JPEG of the picture (converted to grey for one component), written with libjpeg.
-void write_jpeg_kind(const std::string &path, const JpegKind &kind, const cv::Mat &bgr)
-{
-    cv::Mat samples = bgr;
-    if (kind.components == 1)
-        cv::extractChannel(bgr, samples, 1);
-    std::FILE *file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = static_cast<JDIMENSION>(samples.cols);
-    info.image_height = static_cast<JDIMENSION>(samples.rows);
-    info.input_components = kind.components;
-    info.in_color_space = kind.components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 85, TRUE);
-    info.comp_info[0].h_samp_factor = kind.hSampling;
-    info.comp_info[0].v_samp_factor = kind.vSampling;
-    info.restart_in_rows = kind.restartRows;
-    if (kind.progressive)
-        jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = samples.ptr<JSAMPLE>(static_cast<int>(info.next_scanline));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(file);
-}
-
 // Decodes the whole file row by row on a thread of its own, as the conversion does.
 cv::Mat decode_by_rows(RowDecoder &decoder, bool *succeeded = nullptr)
 {

@@ -6,11 +6,13 @@
 #include "colour/apply_net_to_img.h"
 #include "input/picture_input.h"
 #include "input/row_decoder.h"
+#include "../../input/jpeg_eighth.h"
 #include "util/host_window.h"
 #include "net/net_generator.h"
 #include "net/net_parameters.h"
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -96,6 +98,23 @@ void check_row_decoder(const std::uint8_t *data, std::size_t size, const vemora:
     }
 }
 
+// The eighth read by two threads: a picture only where libjpeg's eighth
+// has that size too.
+void check_eighth(const std::uint8_t *data, std::size_t size)
+{
+    const FileInMemory file(data, size);
+    const std::optional<cv::Mat> eighth = vemora::decode_jpeg_eighth(file.path());
+    if (!eighth)
+        return;
+    const cv::Mat bytes(1, static_cast<int>(size), CV_8U, const_cast<std::uint8_t *>(data));
+    const cv::Mat libjpegs = cv::imdecode(bytes, cv::IMREAD_REDUCED_COLOR_8);
+    if (eighth->type() != CV_8UC3 || (!libjpegs.empty() && libjpegs.size() != eighth->size())) {
+        std::fprintf(stderr, "the eighth is %d x %d, libjpeg's %d x %d\n", eighth->cols, eighth->rows, libjpegs.cols,
+                     libjpegs.rows);
+        std::abort();
+    }
+}
+
 } // namespace
 
 // OpenCV takes its limit from the environment as it loads, so the fuzzer
@@ -115,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
     }
     check_row_decoder(data, size, decoded);
+    check_eighth(data, size);
     if (decoded) {
         if (decoded.value().type() != CV_8UC3)
             std::abort();

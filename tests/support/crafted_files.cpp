@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/crafted_files.h"
 
+#include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+
+#include <cstdio>
+#include <jpeglib.h>
 
 #include <fstream>
 #include <iterator>
@@ -358,6 +362,40 @@ Bytes read_bytes(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_jpeg_kind(const std::string &path, const JpegKind &kind, const cv::Mat &bgr)
+{
+    cv::Mat samples = bgr;
+    if (kind.components == 1)
+        cv::extractChannel(bgr, samples, 1);
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        throw std::runtime_error("cannot write " + path);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(samples.cols);
+    info.image_height = static_cast<JDIMENSION>(samples.rows);
+    info.input_components = kind.components;
+    info.in_color_space = kind.components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, kind.quality, TRUE);
+    info.comp_info[0].h_samp_factor = kind.hSampling;
+    info.comp_info[0].v_samp_factor = kind.vSampling;
+    info.restart_in_rows = kind.restartRows;
+    if (kind.progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = samples.ptr<JSAMPLE>(static_cast<int>(info.next_scanline));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(file);
 }
 
 } // namespace vemora::testing

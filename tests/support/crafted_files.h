@@ -24,6 +24,17 @@ Bytes jpeg_with_orientation(const cv::Mat &picture, unsigned char orientation);
 Bytes tiff_orientation(unsigned char orientation, bool bigEndian = true);
 // The JPEG with an APP1 block of the data given put first after its start.
 Bytes with_app1(const Bytes &jpeg, const Bytes &data);
+// A kind of JPEG libjpeg writes.
+struct JpegKind {
+    const char *name;
+    int components;
+    int hSampling, vSampling; // of the first component
+    bool progressive = false;
+    int restartRows = 0;
+    int quality = 85;
+};
+// A JPEG of the picture (its green channel for one component), written with libjpeg.
+void write_jpeg_kind(const std::string &path, const JpegKind &kind, const cv::Mat &bgr);
 // The PNG with a chunk of the type and data given put just before its end.
 Bytes with_last_chunk(const Bytes &png, const char *type, const Bytes &data);
 struct CraftedFile {
