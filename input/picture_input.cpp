@@ -214,9 +214,14 @@ Result<ScreenCopy> whole_copy(const std::string &path, cv::Size box, double min_
     return shrunk_for_screen(image, image.size(), screen_scale(image.cols, image.rows, box, min_pixels));
 }
 
-// A JPEG decoded at a reduction, its end marker checked; kept for a second
-// look while the file stays as it is.
-DecodedPicture checked_reduced_decode(const std::string &path, std::FILE *file, const JpegHeader &header, int reduction)
+// What a reduced decode is for: a copy to show, which the window looks at
+// again (Auto), or a look once.
+enum class Look { Again, Once };
+
+// A JPEG decoded at a reduction, its end marker checked; a copy to show is
+// kept for a second look while the file stays as it is.
+DecodedPicture checked_reduced_decode(const std::string &path, std::FILE *file, const JpegHeader &header, int reduction,
+                                      Look look)
 {
     const std::optional<FileIdentity> identity = identity_of(file);
     if (identity)
@@ -247,7 +252,7 @@ DecodedPicture checked_reduced_decode(const std::string &path, std::FILE *file, 
         return Problem{ProblemCode::JpegCutOff, {path}};
     if (ending == JpegEnding::Malformed)
         return unreadable(path);
-    if (*reduced && identity)
+    if (*reduced && identity && look == Look::Again)
         keep_reduction(path, *identity, reduction, reduced->value());
     return *std::move(reduced);
 }
@@ -255,13 +260,13 @@ DecodedPicture checked_reduced_decode(const std::string &path, std::FILE *file, 
 // A JPEG's copy at a reduced scale, with its full size, or nothing when the
 // reduced sides do not tell that size (the whole decode then settles it).
 std::optional<Result<ScreenCopy>> reduced_jpeg_copy(const std::string &path, std::FILE *file, const JpegHeader &header,
-                                                    cv::Size box, double min_pixels)
+                                                    cv::Size box, double min_pixels, Look look)
 {
     const double scale = screen_scale(static_cast<double>(header.width), static_cast<double>(header.height), box, min_pixels);
     const int reduction = jpeg_reduction(header.width, header.height, scale);
     if (reduction == 1)
         return std::nullopt;
-    const DecodedPicture reduced = checked_reduced_decode(path, file, header, reduction);
+    const DecodedPicture reduced = checked_reduced_decode(path, file, header, reduction, look);
     if (!reduced)
         return Result<ScreenCopy>(reduced.problem());
     const cv::Mat &image = reduced.value();
@@ -290,7 +295,7 @@ Result<ScreenCopy> screen_copy_of_file(const std::string &path, cv::Size box, do
         if (header.pixels() > pixel_ceiling())
             return too_many_pixels(path);
         if (header.ending == JpegEnding::Whole && header.width > 0 && header.height > 0) {
-            if (std::optional<Result<ScreenCopy>> copy = reduced_jpeg_copy(path, file.get(), header, box, min_pixels))
+            if (std::optional<Result<ScreenCopy>> copy = reduced_jpeg_copy(path, file.get(), header, box, min_pixels, Look::Again))
                 return *std::move(copy);
         }
         std::rewind(file.get());
@@ -318,7 +323,7 @@ std::optional<ScreenCopy> reduced_jpeg(const std::string &path, std::int64_t at_
         return std::nullopt;
     // A box of one pixel: the copy's size is set by at_least alone.
     const std::optional<Result<ScreenCopy>> copy =
-        reduced_jpeg_copy(path, file.get(), header, cv::Size(1, 1), static_cast<double>(at_least));
+        reduced_jpeg_copy(path, file.get(), header, cv::Size(1, 1), static_cast<double>(at_least), Look::Once);
     if (!copy || !*copy)
         return std::nullopt;
     return copy->value();

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace vemora;
 using namespace vemora::testing;
 
@@ -116,4 +118,30 @@ TEST_F(ScreenCopyTest, RefusesWhatTheWholePictureDecoderRefuses)
         ASSERT_FALSE(copy) << path;
         EXPECT_EQ(copy.problem().text(), decode_picture(path).problem().text()) << path;
     }
+}
+
+TEST_F(ScreenCopyTest, TheCopyKeptForASecondLookIsNeverOlderThanTheFile)
+{
+    // The window shows a copy, then Auto reads the same reduction: the
+    // copy kept from the first decode serves only while the file is as it was.
+    const std::string path = path_of("changing.jpg");
+    const cv::Mat first = make_photo_like(800, 600, 1), second = make_photo_like(800, 600, 2);
+    const auto reduced = [&path] {
+        const std::optional<ScreenCopy> copy = decode_reduced_jpeg(path, 1000);
+        return copy ? copy->image : cv::Mat();
+    };
+    write_bytes(path, encode(first, ".jpg"));
+    ASSERT_TRUE(decode_screen_copy(path, {100, 75}));
+    const cv::Mat ofFirst = reduced();
+    ASSERT_FALSE(ofFirst.empty());
+
+    // Written anew in place, then replaced by another file under its name.
+    write_bytes(path, encode(second, ".jpg"));
+    const cv::Mat ofSecond = reduced();
+    ASSERT_EQ(ofSecond.size(), ofFirst.size());
+    EXPECT_GT(mean_difference(ofSecond, ofFirst), 10.0);
+    ASSERT_TRUE(decode_screen_copy(path, {100, 75}));
+    write_bytes(path + ".new", encode(first, ".jpg"));
+    std::rename((path + ".new").c_str(), path.c_str());
+    EXPECT_EQ(mean_difference(reduced(), ofFirst), 0.0);
 }

@@ -40,6 +40,9 @@ struct ScreenCopy {
 // still covers that, which costs a fraction of decoding it whole; other
 // formats are decoded whole and shrunk. Applies the orientation tag and
 // refuses exactly what decode_picture refuses, with the same problems.
+// A JPEG's reduced decode is kept (the last one only) while its file stays
+// as it was: decode_reduced_jpeg at the same reduction takes it, so the
+// window's Auto decodes nothing again.
 Result<ScreenCopy> decode_screen_copy(const std::string &path, cv::Size box, double min_pixels = 0) noexcept;
 
 // decode_screen_copy's reduced decode of a JPEG alone, at the coarsest of
