@@ -54,11 +54,14 @@ std::uint64_t fresh_seed()
 
 } // namespace
 
-vemoraImageGenerator::vemoraImageGenerator(const cv::Mat &inputImg_, const Net &netGeneratorObj_)
+vemoraImageGenerator::vemoraImageGenerator(const cv::Mat &inputImg_, const Net &netGeneratorObj_,
+                                           const cv::Mat &paintInto)
     : inputImg(inputImg_)
     , inputImg_bgr(inputImg_)
     , netGeneratorObj(netGeneratorObj_)
-    , colorOutput_(make_zeroed_picture(inputImg_.rows, inputImg_.cols, CV_8UC3))
+    , colorOutput_(paintInto.size() == inputImg_.size() && paintInto.type() == CV_8UC3
+                       ? paintInto
+                       : make_zeroed_picture(inputImg_.rows, inputImg_.cols, CV_8UC3))
 {
 }
 

@@ -27,12 +27,12 @@ cv::Mat FrameMosaic::paint(const cv::Mat &frame, const NetParameters &params, Ho
         builtWith_ = params;
     }
     host.set_color_progress(0);
-    vemoraImageGenerator generator(frame, *net_);
+    vemoraImageGenerator generator(frame, *net_, painted_);
     generator.type_color_application = mode_;
     generator.random_seed = seed_;
-    cv::Mat painted = generator.apply_color_to_net(host);
+    painted_ = generator.apply_color_to_net(host);
     host.set_color_progress(100);
-    return painted;
+    return painted_;
 }
 
 } // namespace vemora

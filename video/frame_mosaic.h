@@ -22,7 +22,8 @@ public:
     FrameMosaic(ColourMode mode, std::uint64_t seed) : mode_(mode), seed_(seed) {}
 
     // The mosaic of an 8-bit BGR frame with these parameters; reports the
-    // colouring to host and stops with RunCancelled when it asks to.
+    // colouring to host and stops with RunCancelled when it asks to. The
+    // next call paints over the same pixels.
     cv::Mat paint(const cv::Mat &frame, const NetParameters &params, HostWindow &host);
 
 private:
@@ -30,6 +31,7 @@ private:
     std::uint64_t seed_;
     std::unique_ptr<Net> net_;
     NetParameters builtWith_;
+    cv::Mat painted_;
 };
 
 } // namespace vemora

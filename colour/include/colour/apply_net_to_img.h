@@ -25,8 +25,11 @@ class vemoraImageGenerator {
 public:
     // inputImg is the picture as decoded once, 8-bit BGR. It is shared, not
     // copied: inputImg_bgr is the same pixels under the name the colour
-    // stage reads them by.
-    vemoraImageGenerator(const cv::Mat &inputImg, const Net &netGeneratorObj);
+    // stage reads them by. paintInto, when it has the picture's size and
+    // type, is painted over instead of a fresh picture: a caller that paints
+    // one frame after another passes back the last mosaic, which spares the
+    // kernel zeroing a fresh one's pages each time.
+    vemoraImageGenerator(const cv::Mat &inputImg, const Net &netGeneratorObj, const cv::Mat &paintInto = cv::Mat());
 
     cv::Mat inputImg;
     cv::Mat inputImg_bgr;
