@@ -9,7 +9,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -634,16 +633,10 @@ cv::Mat to_bgr(const Layout &layout, std::vector<cv::Mat> planes)
 
 std::optional<cv::Mat> read_eighth(const std::string &path)
 {
-    // Opened without waiting, so that a FIFO put in the file's place cannot hold the reading.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return std::nullopt;
+    const FileHandle file = open_regular_file(path);
     struct stat info {};
-    const FileHandle file(::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) ? ::fdopen(descriptor, "rb") : nullptr);
-    if (!file) {
-        ::close(descriptor);
+    if (!file || ::fstat(::fileno(file.get()), &info) != 0)
         return std::nullopt;
-    }
     const auto size = static_cast<std::size_t>(info.st_size);
     Layout layout;
     if (!read_layout(file.get(), layout) || layout.dataStart >= size)

@@ -237,9 +237,9 @@ DecodedPicture checked_reduced_decode(const std::string &path, std::FILE *file, 
         }
     }
     // Else both read the whole file: the end marker is looked for while the picture decodes.
-    const int flag = reduced_flag(reduction);
-    std::atomic<int> next{0};
-    if (!reduced)
+    if (!reduced) {
+        const int flag = reduced_flag(reduction);
+        std::atomic<int> next{0};
         fan_out(2, [&](unsigned) {
             for (int piece = next++; piece < 2; piece = next++) {
                 if (piece == 0)
@@ -248,6 +248,7 @@ DecodedPicture checked_reduced_decode(const std::string &path, std::FILE *file, 
                     ending = find_jpeg_end(file, header);
             }
         });
+    }
     if (ending == JpegEnding::CutOff)
         return Problem{ProblemCode::JpegCutOff, {path}};
     if (ending == JpegEnding::Malformed)

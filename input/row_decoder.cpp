@@ -17,24 +17,6 @@ namespace vemora {
 
 namespace {
 
-// Opened without waiting: a FIFO or a device under a picture's name must
-// not hold the conversion (the whole-picture decoder then refuses it).
-FileHandle open_regular_file(const std::string &path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    FileHandle file(::fdopen(fd, "rb"));
-    if (!file)
-        ::close(fd);
-    return file;
-}
-
 bool starts_with(std::FILE *file, std::initializer_list<unsigned char> magic)
 {
     unsigned char head[8] = {};
