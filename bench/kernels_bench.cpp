@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Micro-benchmarks of the net and colour kernels, on a photo-like picture.
+#include "colour/block_colours.h"
 #include "colour/colour_list.h"
+#include "net/net_parameters.h"
 #include "util/host_window.h"
 #include "net/net_generator.h"
 #include "support/picture_factory.h"
 
 #include <benchmark/benchmark.h>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstdlib>
 
 namespace {
 
@@ -59,10 +65,47 @@ void BM_ColourList(benchmark::State &state)
         list.build(picture(), block_of_side(side));
         benchmark::DoNotOptimize(list.most_frequent());
     }
-    state.counters["colours"] = static_cast<double>(list.entries().size());
+    state.counters["colours"] = static_cast<double>(list.size());
     set_pixels_processed(state, side);
 }
 BENCHMARK(BM_ColourList)->Arg(4)->Arg(16)->Arg(64)->Arg(100)->Arg(256);
+
+// A 1920 x 1080 frame: VEMORA_BENCH_FRAME names a picture to use (a frame
+// taken from a clip with ffmpeg, say), else a photo-like one is made.
+const cv::Mat &frame()
+{
+    static const cv::Mat bgr = [] {
+        const char *path = std::getenv("VEMORA_BENCH_FRAME");
+        cv::Mat read = path ? cv::imread(path, cv::IMREAD_COLOR) : cv::Mat();
+        return read.empty() ? testing::make_photo_like(1080, 1920, 7) : read;
+    }();
+    return bgr;
+}
+
+// Every block of a frame with the default net coloured on one thread, as
+// each frame of a video is: the colour stage's share of a video's time.
+void BM_FrameColours(benchmark::State &state)
+{
+    const cv::Mat &bgr = frame();
+    const ImageSize size{bgr.rows, bgr.cols};
+    NetParameters params;
+    params.center = middle_of(size);
+    params.det_area_size = default_detail_size(size);
+    params.increment = kDefaultFactor;
+    Net net(size);
+    configure_net(net, params);
+    SilentHost host;
+    net.createNet(host);
+    cv::Mat painted(bgr.size(), bgr.type());
+    const auto mode = static_cast<ColourMode>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(colour_blocks(bgr, net.rect_layer_info, mode, 1, painted, 1));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(bgr.total()));
+}
+BENCHMARK(BM_FrameColours)
+    ->Arg(static_cast<int>(ColourMode::MaxColor))
+    ->Arg(static_cast<int>(ColourMode::Random))
+    ->Unit(benchmark::kMillisecond);
 
 // One block's channel means, as Average takes them.
 void BM_AverageColour(benchmark::State &state)

@@ -47,8 +47,7 @@ public:
         list_.build(bgr, block);
         if (mode_ == ColourMode::MaxColor)
             return {list_.most_frequent()};
-        const std::vector<ColourEntry> &entries = list_.entries();
-        return {entries[uniform_index(seed_, blockNumber, entries.size())].color};
+        return {list_.entry(uniform_index(seed_, blockNumber, list_.size())).color};
     }
 
 private:

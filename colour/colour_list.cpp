@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "colour/colour_list.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace vemora {
 
@@ -12,52 +12,69 @@ constexpr int kMaxTableBits = 25;
 // No packed colour uses the top byte, so this key marks an empty slot.
 constexpr PackedColor kEmpty = 0xFFFFFFFFu;
 
+// The pixel's colour from one four-byte load; the fourth byte (the next
+// pixel's blue) is masked off. Only for pixels with a byte after them.
+inline PackedColor pack_bgr_loading_four(const std::uint8_t *bgr)
+{
+    std::uint32_t word;
+    std::memcpy(&word, bgr, sizeof word);
+    return word & 0x00FFFFFFu; // little-endian: blue, green, red, next
+}
+
 } // namespace
 
 void ColourList::prepare_table(std::size_t pixels)
 {
+    // Only the slots the last block filled are emptied: a block of few
+    // colours costs little however large the table has grown.
+    for (const std::uint32_t slot : order_)
+        table_[slot].key = kEmpty;
+    order_.clear();
     int bits = 4;
     while ((std::size_t{1} << bits) < 2 * pixels && bits < kMaxTableBits)
         ++bits;
     const std::size_t size = std::size_t{1} << bits;
     if (size > table_.size())
-        table_.resize(size);
-    std::fill_n(table_.begin(), size, Slot{kEmpty, 0});
+        table_.resize(size, Slot{kEmpty, 0});
     mask_ = size - 1;
     shift_ = 64 - bits;
 }
 
-void ColourList::add(PackedColor color, std::uint32_t count)
+inline void ColourList::add(PackedColor color, std::uint32_t count)
 {
     // Fibonacci hashing: the top bits of the product mix every channel.
     std::size_t slot = static_cast<std::size_t>((std::uint64_t{color} * 0x9E3779B97F4A7C15ull) >> shift_);
-    while (table_[slot].key != kEmpty) {
-        if (table_[slot].key == color) {
-            entries_[table_[slot].entry].count += count;
+    for (;;) {
+        Slot &s = table_[slot];
+        if (s.key == color) {
+            s.count += count;
+            return;
+        }
+        if (s.key == kEmpty) {
+            s = {color, count};
+            order_.push_back(static_cast<std::uint32_t>(slot));
             return;
         }
         slot = (slot + 1) & mask_;
     }
-    table_[slot] = {color, static_cast<std::uint32_t>(entries_.size())};
-    entries_.push_back({color, count});
 }
 
 void ColourList::build(const cv::Mat &bgr, const RectPair &block)
 {
-    entries_.clear();
     const int cols = block.br.x - block.tl.x;
     const int rows = block.br.y - block.tl.y;
+    prepare_table(cols > 0 && rows > 0 ? static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows) : 0);
     if (cols <= 0 || rows <= 0)
         return;
-    prepare_table(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
 
     for (int y = block.tl.y; y < block.br.y; ++y) {
         const std::uint8_t *px = bgr.ptr<std::uint8_t>(y) + 3 * block.tl.x;
+        const std::uint8_t *const last = px + 3 * (cols - 1);
         // Runs of one colour are common in pictures; count them without hashing.
         PackedColor runColor = pack_bgr(px);
         std::uint32_t run = 0;
-        for (int x = 0; x < cols; ++x, px += 3) {
-            const PackedColor color = pack_bgr(px);
+        for (; px < last; px += 3) {
+            const PackedColor color = pack_bgr_loading_four(px);
             if (color == runColor) {
                 ++run;
                 continue;
@@ -66,16 +83,25 @@ void ColourList::build(const cv::Mat &bgr, const RectPair &block)
             runColor = color;
             run = 1;
         }
-        add(runColor, run);
+        // The row's last pixel may end the picture's memory: three loads.
+        const PackedColor color = pack_bgr(last);
+        if (color == runColor) {
+            add(runColor, run + 1);
+        } else {
+            add(runColor, run);
+            add(color, 1);
+        }
     }
 }
 
 PackedColor ColourList::most_frequent() const
 {
-    // max_element keeps the first of equal maxima: the colour seen first wins.
-    return std::max_element(entries_.begin(), entries_.end(),
-                            [](const ColourEntry &a, const ColourEntry &b) { return a.count < b.count; })
-        ->color;
+    // Strictly larger counts only: the colour seen first wins among equals.
+    const Slot *best = &table_[order_.front()];
+    for (const std::uint32_t slot : order_)
+        if (table_[slot].count > best->count)
+            best = &table_[slot];
+    return best->key;
 }
 
 PackedColor average_colour(const cv::Mat &bgr, const RectPair &block)

@@ -84,21 +84,21 @@ TEST(ColourModes, MostFrequentBreaksTiesByFirstAppearance)
     tie.at<cv::Vec3b>(0, 2) = A;
     tie.at<cv::Vec3b>(0, 3) = B;
     list.build(tie, R(0, 0, 4, 1));
-    ASSERT_EQ(list.entries().size(), 2u);
-    EXPECT_EQ(list.entries()[0].count, 2u);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.entry(0).count, 2u);
     EXPECT_EQ(list.most_frequent(), pack_bgr(B.val));
 
     cv::Mat distinct(2, 2, CV_8UC3);
     for (int i = 0; i < 4; ++i)
         distinct.at<cv::Vec3b>(i / 2, i % 2) = cv::Vec3b(static_cast<uchar>(i), 0, 0);
     list.build(distinct, R(0, 0, 2, 2));
-    EXPECT_EQ(list.entries().size(), 4u);
+    EXPECT_EQ(list.size(), 4u);
     EXPECT_EQ(list.most_frequent(), pack_bgr(distinct.ptr<uchar>(0)));
 
     // A later block reuses the table without leaking the earlier counts.
     list.build(aaab(), R(0, 0, 2, 2));
-    EXPECT_EQ(list.entries().size(), 2u);
-    EXPECT_EQ(list.entries()[0].count, 3u);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.entry(0).count, 3u);
 }
 
 TEST(ColourModes, AverageTruncatesEachChannel)

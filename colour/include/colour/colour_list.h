@@ -28,33 +28,41 @@ struct ColourEntry {
 
 // The distinct colours of one block with their pixel counts, listed in the
 // order in which each colour first appears, row by row. One list is reused
-// for every block: its open-addressing table keeps its memory, and a block
-// uses and clears only a prefix sized to its pixel count, so small blocks
-// stay in cache however large an earlier block was.
+// for every block: its open-addressing table keeps its memory, a block
+// uses only a prefix sized to its pixel count, so small blocks stay in
+// cache however large an earlier block was, and only the slots it filled
+// are emptied for the next.
 class ColourList {
 public:
     // Fills the list from the pixels of an 8-bit BGR picture under the block
     // (columns x1..x2-1, rows y1..y2-1).
     void build(const cv::Mat &bgr, const RectPair &block);
 
-    const std::vector<ColourEntry> &entries() const { return entries_; }
+    // How many distinct colours the block has, and the k-th of them in
+    // the order of first appearance.
+    std::size_t size() const { return order_.size(); }
+    ColourEntry entry(std::size_t k) const
+    {
+        const Slot &slot = table_[order_[k]];
+        return {slot.key, slot.count};
+    }
 
     // The colour with the largest count; among equal counts, the one that
     // appeared first. The list must not be empty.
     PackedColor most_frequent() const;
 
 private:
-    // Key and entry index side by side: one probe touches one cache line.
+    // Key and count side by side: one probe touches one cache line.
     struct Slot {
         PackedColor key;
-        std::uint32_t entry; // index into entries_
+        std::uint32_t count;
     };
 
     void prepare_table(std::size_t pixels);
     void add(PackedColor color, std::uint32_t count);
 
-    std::vector<ColourEntry> entries_;
     std::vector<Slot> table_;
+    std::vector<std::uint32_t> order_; // the slot of each colour, first seen first
     std::size_t mask_ = 0;
     int shift_ = 64;
 };
