@@ -23,12 +23,12 @@
 # same: the PNGs pixel by pixel, the SVG byte for byte (same: yes or NO), and
 # how much larger the larger of this build's two PNGs is (png%).
 #
-# vemora-convert starts itself over once to put OpenCV's pixel limit into its
-# environment. The benchmark puts the limit there beforehand, so each program
-# is timed as one process, as the floors are; BENCH_RESTART=1 leaves the
-# restart in the timings.
+# The vemora-convert command puts OpenCV's pixel limit into the environment
+# and runs the program in its place; the limit is put there beforehand too,
+# so that an older build given as BENCH_BASELINE, which started itself over
+# to set it, is timed as one process as well, as the floors are.
 set -euo pipefail
-[ "${BENCH_RESTART:-}" = 1 ] || export OPENCV_IO_MAX_IMAGE_PIXELS=933120000 # kPixelCeiling
+export OPENCV_IO_MAX_IMAGE_PIXELS=933120000 # kPixelCeiling
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=bench/bench_tree.sh
 . "$root/bench/bench_tree.sh"

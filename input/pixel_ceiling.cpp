@@ -14,7 +14,6 @@ namespace vemora {
 
 namespace {
 
-constexpr const char *kOpenCvLimit = "OPENCV_IO_MAX_IMAGE_PIXELS";
 // Set for the one exec, so that a program whose limit still does not hold
 // afterwards runs on instead of starting itself over and over.
 constexpr const char *kRestarted = "VEMORA_RESTARTED_FOR_PIXEL_CEILING";
@@ -43,12 +42,12 @@ void reexec_with_pixel_ceiling(char **argv, std::int64_t pixels)
 {
     install_pixel_ceiling(pixels);
     const std::string wanted = std::to_string(pixels);
-    const char *limit = std::getenv(kOpenCvLimit);
+    const char *limit = std::getenv(kOpenCvPixelLimit);
     const bool restarted = std::getenv(kRestarted) != nullptr;
     ::unsetenv(kRestarted); // programs this one starts decide for themselves
     if ((limit != nullptr && wanted == limit) || restarted || argv == nullptr || argv[0] == nullptr)
         return;
-    ::setenv(kOpenCvLimit, wanted.c_str(), 1);
+    ::setenv(kOpenCvPixelLimit, wanted.c_str(), 1);
     ::setenv(kRestarted, "1", 1);
     ::execv("/proc/self/exe", argv);
     ::unsetenv(kRestarted);

@@ -2,7 +2,7 @@
 # Installs the build into STAGING as `cmake --install` does for a user and
 # checks the tree: exactly the programs, the desktop files and the manual
 # pages, each valid, and the programs answering with the project's version.
-# Set by the caller: BUILD_DIR STAGING VERSION ID WITH_GUI ICON_SIZES BINDIR DATADIR MANDIR DOCDIR.
+# Set by the caller: BUILD_DIR STAGING VERSION ID WITH_GUI ICON_SIZES BINDIR LIBEXECDIR DATADIR MANDIR DOCDIR.
 
 file(REMOVE_RECURSE "${STAGING}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${STAGING}"
@@ -13,9 +13,11 @@ endif()
 
 set(desktop_file "${DATADIR}/applications/${ID}.desktop")
 set(metainfo "${DATADIR}/metainfo/${ID}.metainfo.xml")
-set(expected "${BINDIR}/vemora-convert" "${MANDIR}/man1/vemora-convert.1" "${DOCDIR}/copyright")
+# Each command in BINDIR is a launcher of the program under LIBEXECDIR.
+set(expected "${BINDIR}/vemora-convert" "${LIBEXECDIR}/vemora/vemora-convert" "${MANDIR}/man1/vemora-convert.1"
+    "${DOCDIR}/copyright")
 if(WITH_GUI)
-  list(APPEND expected "${BINDIR}/vemora" "${MANDIR}/man1/vemora.1" "${desktop_file}" "${metainfo}"
+  list(APPEND expected "${BINDIR}/vemora" "${LIBEXECDIR}/vemora/vemora" "${MANDIR}/man1/vemora.1" "${desktop_file}" "${metainfo}"
        "${DATADIR}/icons/hicolor/scalable/apps/${ID}.svg")
   foreach(size IN LISTS ICON_SIZES)
     list(APPEND expected "${DATADIR}/icons/hicolor/${size}x${size}/apps/${ID}.png")

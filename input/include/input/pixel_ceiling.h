@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "input/pixel_ceiling_value.h"
 #include "util/problem.h"
 
 #include <cstdint>
@@ -8,15 +9,13 @@
 
 namespace vemora {
 
-// Pictures with more pixels than this are refused before they are decoded.
-constexpr std::int64_t kPixelCeiling = 933'120'000; // 43,200 x 21,600
-
 // Makes OpenCV's decoders refuse, from the header alone, every picture above
 // the ceiling, in every format they read. OpenCV reads its limit from
 // OPENCV_IO_MAX_IMAGE_PIXELS once, while its libraries load, so a program
 // must have the variable before it starts: when it is missing, this sets it
 // and runs the program again in place (same process, same arguments). Call
-// it first thing in main(). A failed exec is not an error: the program then
+// it first thing in main(); under its launcher (launch/) the variable is
+// there already and nothing runs twice. A failed exec is not an error: the program then
 // carries on with OpenCV's own limit, and decode_picture still refuses a
 // picture above the ceiling once it is decoded. Also installs the ceiling.
 void reexec_with_pixel_ceiling(char **argv, std::int64_t pixels = kPixelCeiling);
