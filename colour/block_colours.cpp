@@ -44,9 +44,9 @@ public:
     {
         if (mode_ == ColourMode::Average)
             return {average_colour(bgr, block)};
-        list_.build(bgr, block);
         if (mode_ == ColourMode::MaxColor)
-            return {list_.most_frequent()};
+            return {list_.most_frequent_in(bgr, block)};
+        list_.build(bgr, block);
         return {list_.entry(uniform_index(seed_, blockNumber, list_.size())).color};
     }
 

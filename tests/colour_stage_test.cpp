@@ -4,6 +4,7 @@
 #include "colour/colour_list.h"
 #include "net/net_generator.h"
 #include "support/colour_run.h"
+#include "support/picture_factory.h"
 #include "support/recording_host.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,51 @@ TEST(ColourModes, MostFrequentBreaksTiesByFirstAppearance)
     list.build(aaab(), R(0, 0, 2, 2));
     EXPECT_EQ(list.size(), 2u);
     EXPECT_EQ(list.entry(0).count, 3u);
+}
+
+// MaxColor finds its colour by tallying hash buckets and counting only the
+// colours that can win; it must pick exactly what listing every colour
+// picks, ties to the first seen included, whatever the picture's colours.
+TEST(ColourModes, MostFrequentWithoutListingPicksWhatTheListPicks)
+{
+    cv::RNG rng(5);
+    auto from_palette = [&rng](int colours) {
+        std::vector<cv::Vec3b> palette(static_cast<std::size_t>(colours));
+        for (cv::Vec3b &c : palette)
+            c = cv::Vec3b(static_cast<uchar>(rng.uniform(0, 256)), static_cast<uchar>(rng.uniform(0, 256)),
+                          static_cast<uchar>(rng.uniform(0, 256)));
+        cv::Mat m(150, 160, CV_8UC3);
+        for (auto px = m.begin<cv::Vec3b>(); px != m.end<cv::Vec3b>(); ++px)
+            *px = palette[static_cast<std::size_t>(rng.uniform(0, colours))];
+        return m;
+    };
+    cv::Mat noise(150, 160, CV_8UC3), checks(150, 160, CV_8UC3), unique(150, 160, CV_8UC3);
+    rng.fill(noise, cv::RNG::UNIFORM, 0, 256);
+    for (int i = 0; i < 150 * 160; ++i) {
+        checks.at<cv::Vec3b>(i / 160, i % 160) = (i / 160 + i % 160) % 2 ? A : B; // equal counts: first seen wins
+        unique.at<cv::Vec3b>(i / 160, i % 160) = cv::Vec3b(static_cast<uchar>(i), static_cast<uchar>(i >> 8), 7);
+    }
+    unique.at<cv::Vec3b>(149, 159) = unique.at<cv::Vec3b>(149, 158); // one colour twice, at the very end
+    const struct {
+        const char *name;
+        cv::Mat picture;
+    } pictures[] = {{"photo-like", vemora::testing::make_photo_like(160, 150, 3)},
+                    {"noise", noise},
+                    {"three colours", from_palette(3)},
+                    {"forty colours", from_palette(40)},
+                    {"checks", checks},
+                    {"unique but one", unique},
+                    {"flat", cv::Mat(150, 160, CV_8UC3, cv::Scalar(4, 5, 6))}};
+    const RectPair blocks[] = {R(0, 0, 1, 1),   R(3, 5, 11, 13),  R(0, 0, 64, 64), R(17, 9, 117, 46),
+                               R(0, 149, 160, 150), R(159, 0, 160, 150), R(0, 0, 160, 150)};
+    ColourList listed, tallied;
+    for (const auto &p : pictures) {
+        for (const RectPair &block : blocks) {
+            listed.build(p.picture, block);
+            EXPECT_EQ(tallied.most_frequent_in(p.picture, block), listed.most_frequent())
+                << p.name << " block " << block.tl.x << "," << block.tl.y << " to " << block.br.x << "," << block.br.y;
+        }
+    }
 }
 
 TEST(ColourModes, AverageTruncatesEachChannel)

@@ -51,6 +51,11 @@ public:
     // appeared first. The list must not be empty.
     PackedColor most_frequent() const;
 
+    // The same colour as build() then most_frequent() give for a block of
+    // at least one pixel, found without listing every colour. The list is
+    // left in an unspecified state.
+    PackedColor most_frequent_in(const cv::Mat &bgr, const RectPair &block);
+
 private:
     // Key and count side by side: one probe touches one cache line.
     struct Slot {
@@ -60,9 +65,11 @@ private:
 
     void prepare_table(std::size_t pixels);
     void add(PackedColor color, std::uint32_t count);
+    const Slot &most_frequent_slot() const;
 
     std::vector<Slot> table_;
     std::vector<std::uint32_t> order_; // the slot of each colour, first seen first
+    std::vector<std::uint32_t> tally_; // most_frequent_in's pixels per hash bucket
     std::size_t mask_ = 0;
     int shift_ = 64;
 };
