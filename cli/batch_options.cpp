@@ -42,7 +42,7 @@ std::string description()
 struct Options {
     QCommandLineOption outputDir{"output-dir", "Folder for the results, created if missing (default: Output).", "DIR", "Output"};
     QCommandLineOption center{"center", "Centre of the detail area in pixels, or auto: on the largest face, else the largest cat face, else the most salient region, else the middle (default: the middle of each picture).", "X,Y|auto"};
-    QCommandLineOption faceCascade{"face-cascade", "The face detector's cascade for --center auto (default: $VEMORA_FACE_CASCADE, else OpenCV's haarcascade_frontalface_default.xml from opencv-data).", "FILE"};
+    QCommandLineOption faceCascade{"face-cascade", "The face detector's cascade for --center auto (default: $VEMORA_FACE_CASCADE, else OpenCV's haarcascade_frontalface_alt2.xml from opencv-data).", "FILE"};
     QCommandLineOption detail{"detail", "Side of the detail area in pixels, or auto with --center auto: 1.5 times the face, the salient region's longer side, else the default (default: a tenth of the picture's shorter side).", "N|auto"};
     QCommandLineOption firstRow{"first-row", "Block width of the first row in pixels (default: 2).", "N", "2"};
     QCommandLineOption growth{"growth", "How blocks grow row by row: linear or exponential (default: exponential).", "TYPE", "exponential"};

@@ -25,23 +25,27 @@ namespace vemora {
 
 namespace {
 
-constexpr const char *kDebianCascade = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
+constexpr const char *kDebianCascade = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_alt2.xml";
 constexpr const char *kDebianCatCascades[] = {"/usr/share/opencv4/haarcascades/haarcascade_frontalcatface.xml",
                                               "/usr/share/opencv4/haarcascades/haarcascade_frontalcatface_extended.xml"};
 
-// Real faces gather more overlapping hits than this asks for (14 to 27 on
-// OpenCV's messi5.jpg); false faces in patterned artwork, fruit and crowds
-// gathered at most 9 on the gnome backgrounds and OpenCV's example photos.
-constexpr int kMinNeighbours = 10;
+// OpenCV's second alternative frontal cascade: half the processor time of
+// its default one (on 6000 x 4000 pixels of noise, 196 against 392 ms),
+// and fewer false faces: the default one found a face in the heart of
+// scikit-learn's flower.jpg (15 hits), this one gathers at most 6 hits on
+// a false face (gnome's licorice-l, OpenCV's box_in_scene) against 11, 18
+// and 34 on the real faces of messi5.jpg, basketball1.png and
+// astronaut.png. A face needs more hits than this:
+constexpr int kMinNeighbours = 7;
 constexpr double kScaleStep = 1.1;
 // The smallest window searched, as a share of the shorter side. A face much
 // smaller is no subject for a detail area, patterns pass for faces mostly at
 // the cascade's smallest windows, and the small windows are most of the
 // search's time: a twelfth instead of a thirty-second took the search on
-// 6000 x 4000 pixels of noise from 1.2 s of processor time to 0.45 s. A face
-// gathers its hits from windows of about three quarters of its side up
-// (messi5.jpg's 37-pixel face: 14 hits from 28 pixels up as from 24, 10 from
-// 34), so faces from about a ninth of the shorter side up keep them all.
+// 6000 x 4000 pixels of noise from 1.2 s of processor time to 0.45 s (with
+// the default cascade). A face gathers its hits from windows of about three
+// quarters of its side up (messi5.jpg's 37-pixel face, default cascade: 14
+// hits from 28 pixels up as from 24, 10 from 34), so faces from about a ninth of the shorter side up keep them all.
 constexpr int kShorterSidePerFace = 12;
 constexpr int kCascadeWindow = 24;
 

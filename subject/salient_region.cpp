@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "salient_region.h"
 
+#include "cielab.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -53,11 +55,10 @@ cv::Mat as_bgr(const cv::Mat &picture)
 // CIELAB of the working copy, as floats.
 cv::Mat lab_at(const cv::Mat &bgr, cv::Size size)
 {
-    cv::Mat small, lab;
+    cv::Mat small;
     cv::resize(bgr, small, size, 0, 0, cv::INTER_AREA);
     small.convertTo(small, CV_32F, 1.0 / 255.0);
-    cv::cvtColor(small, lab, cv::COLOR_BGR2Lab);
-    return lab;
+    return cielab_of(small);
 }
 
 // The local standard deviation of the grey levels, measured on the finer
@@ -136,14 +137,17 @@ cv::Mat contrast_map(const cv::Mat &lab, const cv::Mat &texture)
     return contrast;
 }
 
-// A region along the picture's edge that reaches across most of it is a
-// frame, a horizon or a vignette, not a subject.
+// A region along an edge of the picture that reaches along most of that
+// edge is a frame, a horizon or a vignette, not a subject. One that only
+// touches an edge is not: a flower cut off by the lower edge that reaches
+// most of the way up is still the flower.
 bool frame_like(const cv::Mat &stats, int label, cv::Size size)
 {
     const int x = stats.at<int>(label, cv::CC_STAT_LEFT), y = stats.at<int>(label, cv::CC_STAT_TOP);
     const int width = stats.at<int>(label, cv::CC_STAT_WIDTH), height = stats.at<int>(label, cv::CC_STAT_HEIGHT);
-    const bool atEdge = x == 0 || y == 0 || x + width == size.width || y + height == size.height;
-    return atEdge && (4 * width >= 3 * size.width || 4 * height >= 3 * size.height);
+    const bool alongTopOrBottom = (y == 0 || y + height == size.height) && 4 * width >= 3 * size.width;
+    const bool alongLeftOrRight = (x == 0 || x + width == size.width) && 4 * height >= 3 * size.height;
+    return alongTopOrBottom || alongLeftOrRight;
 }
 
 } // namespace

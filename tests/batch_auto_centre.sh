@@ -7,7 +7,7 @@ set -u
 convert=$1 work=$2
 . "$(dirname "$0")/batch_script_lib.sh"
 messi=/usr/share/doc/opencv-doc/examples/data/messi5.jpg
-cascade=/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml
+cascade=/usr/share/opencv4/haarcascades/haarcascade_frontalface_alt2.xml
 
 # A flat picture has no subject: the middle.
 convert -size 90x60 xc:'#3366aa' flat.png || fail "test picture"

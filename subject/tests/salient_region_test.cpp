@@ -3,6 +3,7 @@
 #include "subject/centre_suggestion.h"
 
 #include "case_name.h"
+#include "../cielab.h"
 
 #include <gtest/gtest.h>
 
@@ -108,3 +109,20 @@ INSTANTIATE_TEST_SUITE_P(Pictures, DrawnSubject, ::testing::ValuesIn(kCases), ca
 
 } // namespace
 } // namespace vemora
+
+// The salient region's own CIELAB against OpenCV's, on a grid of colours
+// through the whole cube: the regions are weighed in these units.
+TEST(CieLab, AgreesWithOpenCvThroughTheColourCube)
+{
+    cv::Mat bgr(9 * 9, 9, CV_32FC3);
+    for (int i = 0; i < bgr.rows * bgr.cols; ++i)
+        bgr.at<cv::Vec3f>(i / 9, i % 9) = cv::Vec3f(static_cast<float>(i % 9) / 8.0f,
+                                                    static_cast<float>(i / 9 % 9) / 8.0f,
+                                                    static_cast<float>(i / 81) / 8.0f);
+    cv::Mat expected;
+    cv::cvtColor(bgr, expected, cv::COLOR_BGR2Lab);
+    cv::Mat difference = cv::abs(vemora::cielab_of(bgr) - expected);
+    double worst = 0;
+    cv::minMaxLoc(difference.reshape(1), nullptr, &worst);
+    EXPECT_LT(worst, 0.02); // 0.008 where last measured
+}

@@ -36,7 +36,7 @@ const char *unreadable_cascade_wording();
 
 struct SubjectOptions {
     // The face detector's Haar cascade. Empty: $VEMORA_FACE_CASCADE, else
-    // Debian's haarcascade_frontalface_default.xml (see face_cascade_path).
+    // Debian's haarcascade_frontalface_alt2.xml (see face_cascade_path).
     std::string cascade_path;
     // The cat face cascades, used together. Empty: Debian's two (see
     // cat_cascade_paths). One that cannot be read is passed over silently.
