@@ -69,6 +69,10 @@ inline void for_each_run(const cv::Mat &bgr, const RectPair &block, F f)
 
 // Below this many pixels a block's colours are simply listed.
 constexpr std::size_t kTallyFrom = 64;
+// Tallies take four buckets a pixel up to 2^22 buckets (16 MiB): beyond,
+// buckets are shared by more colours, which only lets more of them on to
+// the exact count.
+constexpr int kMaxTallyBits = 22;
 
 // Fibonacci hashing: the top bits of the product mix every channel.
 inline std::size_t hash_of(PackedColor color, int shift)
@@ -76,10 +80,11 @@ inline std::size_t hash_of(PackedColor color, int shift)
     return static_cast<std::size_t>((std::uint64_t{color} * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
-int bits_for(std::size_t slots)
+// The bits of the smallest power of two of at least slots, at most most.
+int bits_for(std::size_t slots, int most)
 {
     int bits = 4;
-    while ((std::size_t{1} << bits) < slots && bits < kMaxTableBits)
+    while ((std::size_t{1} << bits) < slots && bits < most)
         ++bits;
     return bits;
 }
@@ -93,7 +98,10 @@ void ColourList::prepare_table(std::size_t pixels)
     for (const std::uint32_t slot : order_)
         table_[slot].key = kEmpty;
     order_.clear();
-    const int bits = bits_for(4 * pixels);
+    // Four slots a pixel keep the table at most a quarter full and the
+    // probes short (Random on a 1080p frame a few per cent quicker than
+    // at half full); beyond 2^25 slots it fills up to half.
+    const int bits = bits_for(4 * pixels, kMaxTableBits);
     const std::size_t size = std::size_t{1} << bits;
     if (size > table_.size())
         table_.resize(size, Slot{kEmpty, 0});
@@ -158,7 +166,7 @@ PackedColor ColourList::most_frequent_in(const cv::Mat &bgr, const RectPair &blo
     // tally is at least the count of every colour in it, so only colours
     // in buckets reaching half the largest tally can be the most frequent,
     // and a second pass counts just those exactly, in order of appearance.
-    const int bits = bits_for(4 * pixels);
+    const int bits = bits_for(4 * pixels, kMaxTallyBits);
     const int shift = 64 - bits;
     tally_.assign(std::size_t{1} << bits, 0);
     std::uint32_t largest = 0;

@@ -138,6 +138,11 @@ TEST(ColourModes, MostFrequentWithoutListingPicksWhatTheListPicks)
     const RectPair blocks[] = {R(0, 0, 1, 1),   R(3, 5, 11, 13),  R(0, 0, 64, 64), R(17, 9, 117, 46),
                                R(0, 149, 160, 150), R(159, 0, 160, 150), R(0, 0, 160, 150)};
     ColourList listed, tallied;
+    // A block of more pixels than the tally has buckets for (over 2^20).
+    cv::Mat large(1100, 1000, CV_8UC3);
+    rng.fill(large, cv::RNG::UNIFORM, 0, 16);
+    listed.build(large, R(0, 0, 1000, 1100));
+    EXPECT_EQ(tallied.most_frequent_in(large, R(0, 0, 1000, 1100)), listed.most_frequent()) << "large block";
     for (const auto &p : pictures) {
         for (const RectPair &block : blocks) {
             listed.build(p.picture, block);
