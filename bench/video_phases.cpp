@@ -69,7 +69,8 @@ int main(int argc, char **argv)
     }
     ConversionRequest request;
     request.image_path = argv[1];
-    request.output_dir = "video-phases-out";
+    // Beside the other temporaries, not in whatever folder it is run from.
+    request.output_dir = (std::filesystem::temp_directory_path() / "vemora-video-phases").string();
     std::filesystem::create_directories(request.output_dir);
     request.center_in_middle = true;
     request.detail_from_size = true;
