@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# What --center auto costs: vemora-convert with it against the same run with a
-# fixed centre, paired by farm-bench (ratio A/B of the wall times), then the
-# search's own steps after the reduced decode (vemora-subject-bench).
+# What --center auto costs: vemora-convert with it against the same run with
+# the centre it finds given as a fixed one, paired by farm-bench (ratio A/B
+# of the wall times), then the search's own steps after the reduced decode
+# (vemora-subject-bench).
 #
 #   bench/auto_centre.sh [RUNS]      RUNS pairs, default 7
 #
@@ -26,9 +27,13 @@ convert=$build/cli/vemora-convert
 net="--detail 400 --first-row 8"
 
 for picture in "$noise" ${BENCH_PHOTO:+"$BENCH_PHOTO"}; do
-  echo "== $(basename "$picture"): --center auto (A) against --center 3000,2000 (B), $net"
+  # B is fixed at the centre A finds, so both build and colour the same net
+  # and the ratio is the cost of finding it.
   # shellcheck disable=SC2086 # the options are words
-  farm-bench -n "$runs" --timeout 600 --vs "$convert --quiet --center 3000,2000 $net --output-dir $out $picture" \
+  found=$("$convert" --center auto $net --output-dir "$out" "$picture" | sed -n 's/.*: centre \([0-9]*,[0-9]*\) .*/\1/p')
+  echo "== $(basename "$picture"): --center auto (A) against --center $found (B), $net"
+  # shellcheck disable=SC2086 # the options are words
+  farm-bench -n "$runs" --timeout 600 --vs "$convert --quiet --center $found $net --output-dir $out $picture" \
     -- "$convert" --quiet --center auto $net --output-dir "$out" "$picture" | grep -E 'wall|A/B|peak'
   echo "== the search's steps on $(basename "$picture")"
   VEMORA_SUBJECT_PICTURE=$picture "$build/bench/vemora-subject-bench" \

@@ -260,11 +260,13 @@ DecodedPicture checked_reduced_decode(const std::string &path, std::FILE *file, 
 
 // A JPEG's copy at a reduced scale, with its full size, or nothing when the
 // reduced sides do not tell that size (the whole decode then settles it).
+// The reduction keeps min_pixels, the copy is shrunk to no fewer than keep_pixels.
 std::optional<Result<ScreenCopy>> reduced_jpeg_copy(const std::string &path, std::FILE *file, const JpegHeader &header,
-                                                    cv::Size box, double min_pixels, Look look)
+                                                    cv::Size box, double min_pixels, Look look, double keep_pixels)
 {
-    const double scale = screen_scale(static_cast<double>(header.width), static_cast<double>(header.height), box, min_pixels);
-    const int reduction = jpeg_reduction(header.width, header.height, scale);
+    const double w = static_cast<double>(header.width), h = static_cast<double>(header.height);
+    const int reduction = jpeg_reduction(header.width, header.height, screen_scale(w, h, box, min_pixels));
+    const double scale = screen_scale(w, h, box, std::max(min_pixels, keep_pixels));
     if (reduction == 1)
         return std::nullopt;
     const DecodedPicture reduced = checked_reduced_decode(path, file, header, reduction, look);
@@ -272,12 +274,12 @@ std::optional<Result<ScreenCopy>> reduced_jpeg_copy(const std::string &path, std
         return Result<ScreenCopy>(reduced.problem());
     const cv::Mat &image = reduced.value();
     const std::int64_t rw = reduced_side(header.width, reduction), rh = reduced_side(header.height, reduction);
-    const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
+    const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
     // The orientation tag, applied by the decoder, may have turned the picture.
     if (image.cols == rw && image.rows == rh)
-        return Result<ScreenCopy>(shrunk_for_screen(image, cv::Size(w, h), scale));
+        return Result<ScreenCopy>(shrunk_for_screen(image, cv::Size(width, height), scale));
     if (image.cols == rh && image.rows == rw)
-        return Result<ScreenCopy>(shrunk_for_screen(image, cv::Size(h, w), scale));
+        return Result<ScreenCopy>(shrunk_for_screen(image, cv::Size(height, width), scale));
     return std::nullopt;
 }
 
@@ -296,7 +298,7 @@ Result<ScreenCopy> screen_copy_of_file(const std::string &path, cv::Size box, do
         if (header.pixels() > pixel_ceiling())
             return too_many_pixels(path);
         if (header.ending == JpegEnding::Whole && header.width > 0 && header.height > 0) {
-            if (std::optional<Result<ScreenCopy>> copy = reduced_jpeg_copy(path, file.get(), header, box, min_pixels, Look::Again))
+            if (std::optional<Result<ScreenCopy>> copy = reduced_jpeg_copy(path, file.get(), header, box, min_pixels, Look::Again, min_pixels))
                 return *std::move(copy);
         }
         std::rewind(file.get());
@@ -311,7 +313,7 @@ Result<ScreenCopy> screen_copy_of_file(const std::string &path, cv::Size box, do
 // A JPEG's reduced copy of at least that many pixels, or nothing for any
 // other file, one the decoders refuse, or one too small to reduce: the
 // caller's whole decode then settles it, and says why.
-std::optional<ScreenCopy> reduced_jpeg(const std::string &path, std::int64_t at_least)
+std::optional<ScreenCopy> reduced_jpeg(const std::string &path, std::int64_t at_least, std::int64_t keep)
 {
     if (input_file_problem(path))
         return std::nullopt;
@@ -324,7 +326,8 @@ std::optional<ScreenCopy> reduced_jpeg(const std::string &path, std::int64_t at_
         return std::nullopt;
     // A box of one pixel: the copy's size is set by at_least alone.
     const std::optional<Result<ScreenCopy>> copy =
-        reduced_jpeg_copy(path, file.get(), header, cv::Size(1, 1), static_cast<double>(at_least), Look::Once);
+        reduced_jpeg_copy(path, file.get(), header, cv::Size(1, 1), static_cast<double>(at_least), Look::Once,
+                          static_cast<double>(keep));
     if (!copy || !*copy)
         return std::nullopt;
     return copy->value();
@@ -368,10 +371,10 @@ Result<ScreenCopy> decode_screen_copy(const std::string &path, cv::Size box, dou
     }
 }
 
-std::optional<ScreenCopy> decode_reduced_jpeg(const std::string &path, std::int64_t at_least) noexcept
+std::optional<ScreenCopy> decode_reduced_jpeg(const std::string &path, std::int64_t at_least, std::int64_t keep) noexcept
 {
     try {
-        return reduced_jpeg(path, at_least);
+        return reduced_jpeg(path, at_least, keep);
     } catch (...) {
         return std::nullopt; // the whole decode says what went wrong
     }

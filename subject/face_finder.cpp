@@ -32,12 +32,17 @@ constexpr const char *kDebianCatCascades[] = {"/usr/share/opencv4/haarcascades/h
 // OpenCV's second alternative frontal cascade: half the processor time of
 // its default one (on 6000 x 4000 pixels of noise, 196 against 392 ms),
 // and fewer false faces: the default one found a face in the heart of
-// scikit-learn's flower.jpg (15 hits), this one gathers at most 6 hits on
-// a false face (gnome's licorice-l, OpenCV's box_in_scene) against 11, 18
-// and 34 on the real faces of messi5.jpg, basketball1.png and
-// astronaut.png. A face needs more hits than this:
-constexpr int kMinNeighbours = 7;
-constexpr double kScaleStep = 1.1;
+// scikit-learn's flower.jpg (15 hits).
+//
+// Windows grow by a fifth from one size to the next: half the windows of
+// steps of a tenth (noise: 93 against 178 ms of processor time), and half
+// the hits. At this step false faces gather at most 6 hits (gnome's
+// licorice-l read at an eighth and enlarged; 5 on OpenCV's box_in_scene)
+// against 9, 10 and 17 on the real faces of basketball1.png, messi5.jpg
+// and astronaut.png as they are, and 11 to 20 enlarged up to 11 times and
+// read back at a reduction. A face needs more hits than this:
+constexpr int kMinNeighbours = 6;
+constexpr double kScaleStep = 1.2;
 // The smallest window searched, as a share of the shorter side. A face much
 // smaller is no subject for a detail area, patterns pass for faces mostly at
 // the cascade's smallest windows, and the small windows are most of the
@@ -111,13 +116,16 @@ bool smaller_face(const cv::Rect &a, const cv::Rect &b)
 constexpr int kShorterSidePerCatFace = 4;
 constexpr int kCatHitsNeeded = 5;
 constexpr double kCatGrouping = 0.2;
+// The cat cascades' hits were counted at steps of a tenth; they take a few
+// milliseconds at the size they search from.
+constexpr double kCatScaleStep = 1.1;
 
 // Raw hits of one cascade, grouped later with the others'.
 std::vector<cv::Rect> raw_hits(LoadedCascade &cascade, const cv::Mat &grey, int smallest)
 {
     std::vector<cv::Rect> hits;
     const std::lock_guard<std::mutex> lock(cascade.in_use);
-    cascade.classifier.detectMultiScale(grey, hits, kScaleStep, 0, 0, cv::Size(smallest, smallest));
+    cascade.classifier.detectMultiScale(grey, hits, kCatScaleStep, 0, 0, cv::Size(smallest, smallest));
     return hits;
 }
 

@@ -39,14 +39,18 @@ int to_full_pixel(double edge, int scaled_length, int full_length)
 
 std::optional<SuggestionCopy> read_reduced_suggestion_copy(const std::string &path)
 {
-    const auto reduced = decode_reduced_jpeg(path, static_cast<std::int64_t>(kSuggestionPixels));
+    const auto reduced = decode_reduced_jpeg(path, static_cast<std::int64_t>(kLeastReducedPixels),
+                                             static_cast<std::int64_t>(kSuggestionPixels));
     if (!reduced)
         return std::nullopt;
-    // The reduction kept at least kSuggestionPixels, so this only shrinks.
     const cv::Size size = suggestion_size(reduced->full);
     SuggestionCopy copy{reduced->image, ImageSize{reduced->full.height, reduced->full.width}};
-    if (copy.scaled.size() != size)
-        cv::resize(reduced->image, copy.scaled, size, 0, 0, cv::INTER_AREA);
+    // An eighth of a 24 MP photo holds fewer pixels than the search's copy:
+    // enlarged, it gives the face cascade the pyramid a finer reduction gives.
+    if (copy.scaled.size() != size) {
+        const bool shrinking = copy.scaled.total() > static_cast<std::size_t>(size.area());
+        cv::resize(reduced->image, copy.scaled, size, 0, 0, shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
+    }
     return copy;
 }
 

@@ -2,6 +2,7 @@
 #include "subject/centre_suggestion.h"
 #include "subject/face_finder.h"
 #include "subject/reason_text.h"
+#include "subject/suggestion_scale.h"
 
 #include "case_name.h"
 
@@ -204,7 +205,22 @@ cv::Mat face_photo()
 struct Enlargement {
     const char *name;
     int factor;
+    bool from_file; // written as a JPEG and read the way --center auto reads it
 };
+
+// The copy the search looks at: the picture scaled for it, or the copy read
+// back from a JPEG of it (a 22 MP one is read at an eighth and enlarged).
+SuggestionCopy copy_of(const cv::Mat &picture, bool from_file)
+{
+    if (!from_file)
+        return {scale_for_suggestion(picture), ImageSize{picture.rows, picture.cols}};
+    const std::string path = ::testing::TempDir() + "/enlarged-face.jpg";
+    EXPECT_TRUE(cv::imwrite(path, picture, {cv::IMWRITE_JPEG_QUALITY, 90}));
+    std::optional<SuggestionCopy> copy = read_reduced_suggestion_copy(path);
+    ::unlink(path.c_str());
+    EXPECT_TRUE(copy);
+    return copy.value_or(SuggestionCopy{});
+}
 
 class FacePhoto : public ::testing::TestWithParam<Enlargement> {};
 
@@ -222,7 +238,9 @@ TEST_P(FacePhoto, CentresOnTheFace)
     cv::resize(photo, picture, cv::Size(), factor, factor, cv::INTER_CUBIC);
     const cv::Rect face(kFaceInPhoto.tl() * factor, kFaceInPhoto.size() * factor);
 
-    const CentreSuggestion s = suggest_centre(picture, 60 * factor);
+    const SuggestionCopy copy = copy_of(picture, GetParam().from_file);
+    ASSERT_EQ(copy.scaled.size(), suggestion_size(picture.size()));
+    const CentreSuggestion s = suggest_centre(copy.scaled, copy.full_size, 60 * factor);
 
     EXPECT_EQ(s.reason, CentreReason::Face);
     EXPECT_TRUE(face.contains({s.center.x, s.center.y})) << s.center;
@@ -232,7 +250,8 @@ TEST_P(FacePhoto, CentresOnTheFace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FacePhoto,
-                         ::testing::Values(Enlargement{"AsDecoded", 1}, Enlargement{"PastAMegapixel", 3}),
+                         ::testing::Values(Enlargement{"AsDecoded", 1, false}, Enlargement{"PastAMegapixel", 3, false},
+                                           Enlargement{"ReadAtAnEighth", 11, true}),
                          case_name<Enlargement>);
 
 // The cat's portrait (see the CMake file) on a plain ground of its own

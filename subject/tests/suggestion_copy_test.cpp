@@ -190,11 +190,11 @@ TEST_P(NotReduced, CopyIsTheWholeDecodeScaled)
 INSTANTIATE_TEST_SUITE_P(
     Pictures, NotReduced,
     ::testing::Values(WholeCase{"Png", [] { return written("disk.png", testing::encode(disk_picture(), ".png")); }},
-                      // Under four megapixels a halved decode would be smaller than the search's copy.
+                      // Under 1.2 megapixels a halved decode would keep fewer than kLeastReducedPixels.
                       WholeCase{"SmallJpeg",
                                 [] {
                                     return written("small.jpg",
-                                                   testing::encode(disk_picture({1800, 1200}, {900, 600}), ".jpg"));
+                                                   testing::encode(disk_picture({1300, 900}, {650, 450}), ".jpg"));
                                 }}),
     case_name<WholeCase>);
 

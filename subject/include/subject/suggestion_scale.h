@@ -16,6 +16,16 @@ namespace vemora {
 // no more than a small one.
 constexpr double kSuggestionPixels = 1'000'000.0;
 
+// A large JPEG is read for the search at the coarsest reduction (1/2, 1/4,
+// 1/8) that keeps at least this many pixels, then brought to the search
+// size. The smallest face searched (a twelfth of the shorter side) still
+// spans about 37 of its pixels, nearly twice the face cascade's window, so
+// the cascade finds on it what it finds on a finer copy: the hits on faces
+// and false faces of 6000 x 3800 and 4096 x 4096 photos read at 1/8 and
+// enlarged came within two of those read at 1/4 and shrunk. A 24 MP photo
+// is then read at an eighth, by two threads.
+constexpr double kLeastReducedPixels = 300'000.0;
+
 // The size of the copy a picture of this size is searched on: about
 // kSuggestionPixels with the aspect kept, never larger than the picture.
 cv::Size suggestion_size(cv::Size picture);
@@ -37,11 +47,12 @@ struct SuggestionCopy {
     ImageSize full_size;
 };
 
-// The copy read from a large JPEG's file through a reduced decode (a
-// fraction of the whole decode's time and memory), then shrunk to
-// suggestion_size. Nothing for other formats, JPEGs under four times
-// kSuggestionPixels, and files decode_picture would refuse or the reduced
-// decode fails on: the caller then decodes the whole picture.
+// The copy read from a JPEG's file through a reduced decode (a fraction of
+// the whole decode's time and memory), then brought to suggestion_size
+// (shrunk, or enlarged from a reduction under kSuggestionPixels). Nothing
+// for other formats, JPEGs too small to reduce to kLeastReducedPixels, and
+// files decode_picture would refuse or the reduced decode fails on: the
+// caller then decodes the whole picture.
 std::optional<SuggestionCopy> read_reduced_suggestion_copy(const std::string &path);
 
 // The copy of any picture file: read_reduced_suggestion_copy where it
