@@ -25,7 +25,7 @@ constexpr double kSmoothingFraction = 1.0 / 16.0;
 // of the way across keeps exp(-1/72 / 0.04) = 0.71 of its weight, the
 // border 0.04. Chosen on the tune half of the evaluation photos: from 0.6
 // down to 0.15 it hit the same photos, ever nearer their boxes on average
-// (mean distance 7.3 % of the diagonal at 0.6, 5.8 % at 0.2, 5.7 % at
+// (mean distance 7.3 % of the shorter side at 0.6, 5.8 % at 0.2, 5.7 % at
 // 0.15); at 0.1 it lost the cameraman. 0.2 keeps a step from that edge.
 constexpr double kCentreSpread = 0.2;
 // Below this grey-level spread (of 255) at the saliency scale the picture is
