@@ -82,16 +82,20 @@ cv::Mat texture_at(const cv::Mat &bgr, cv::Size size)
 // fitted to each CIELAB channel, once more without the places the first
 // fit left far off (the subject itself should not bend it). Gradients,
 // vignetting and a sky's shading are smooth; subjects are what is left.
+// Fitted in double precision: a copy one pixel across (a picture 128 times
+// longer than wide) leaves the x terms all zero, and OpenCV's SVD in float
+// then gave them coefficients in the millions and bent the rest of the fit.
 cv::Mat smooth_colour(const cv::Mat &lab)
 {
     const int n = lab.rows * lab.cols;
-    cv::Mat terms(n, 6, CV_32F), values = lab.reshape(1, n);
+    cv::Mat terms(n, 6, CV_64F), values;
+    lab.reshape(1, n).convertTo(values, CV_64F);
     for (int y = 0; y < lab.rows; ++y) {
-        const float v = lab.rows > 1 ? 2.0f * static_cast<float>(y) / static_cast<float>(lab.rows - 1) - 1.0f : 0.0f;
+        const double v = lab.rows > 1 ? 2.0 * y / (lab.rows - 1) - 1.0 : 0.0;
         for (int x = 0; x < lab.cols; ++x) {
-            const float u = lab.cols > 1 ? 2.0f * static_cast<float>(x) / static_cast<float>(lab.cols - 1) - 1.0f : 0.0f;
-            float *row = terms.ptr<float>(y * lab.cols + x);
-            row[0] = 1.0f, row[1] = u, row[2] = v, row[3] = u * u, row[4] = u * v, row[5] = v * v;
+            const double u = lab.cols > 1 ? 2.0 * x / (lab.cols - 1) - 1.0 : 0.0;
+            double *row = terms.ptr<double>(y * lab.cols + x);
+            row[0] = 1.0, row[1] = u, row[2] = v, row[3] = u * u, row[4] = u * v, row[5] = v * v;
         }
     }
     cv::Mat fit;
@@ -99,19 +103,20 @@ cv::Mat smooth_colour(const cv::Mat &lab)
     cv::Mat off = values - terms * fit, distance;
     cv::reduce(off.mul(off), distance, 1, cv::REDUCE_SUM);
     cv::sqrt(distance, distance);
-    std::vector<float> sorted(distance.begin<float>(), distance.end<float>());
+    std::vector<double> sorted(distance.begin<double>(), distance.end<double>());
     std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.end());
-    const float near = 2.5f * sorted[static_cast<std::size_t>(n / 2)] + 1.0f;
+    const double near = 2.5 * sorted[static_cast<std::size_t>(n / 2)] + 1.0;
     cv::Mat keptTerms, keptValues;
     for (int i = 0; i < n; ++i) {
-        if (distance.at<float>(i) <= near) {
+        if (distance.at<double>(i) <= near) {
             keptTerms.push_back(terms.row(i));
             keptValues.push_back(values.row(i));
         }
     }
     if (keptTerms.rows >= 6)
         cv::solve(keptTerms, keptValues, fit, cv::DECOMP_SVD);
-    const cv::Mat smooth = terms * fit;
+    cv::Mat smooth;
+    cv::Mat(terms * fit).convertTo(smooth, CV_32F);
     return smooth.reshape(3, lab.rows);
 }
 

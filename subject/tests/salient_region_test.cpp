@@ -4,6 +4,7 @@
 
 #include "case_name.h"
 #include "../cielab.h"
+#include "../salient_region.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,23 @@ TEST_P(DrawnSubject, IsFoundOrTheMiddleServes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, DrawnSubject, ::testing::ValuesIn(kCases), case_name<SalientCase>);
+
+// A strip 200 times longer than wide is searched on a copy one pixel
+// across; lying or standing, it shows the same red mark on a gradient.
+TEST(ThinStrip, FindsTheMarkLyingOrStanding)
+{
+    cv::Mat lying(100, 20000, CV_8UC3);
+    for (int x = 0; x < lying.cols; ++x)
+        lying.col(x).setTo(cv::Scalar(x * 255 / lying.cols, 80, 120));
+    lying(cv::Rect(15000, 40, 100, 20)).setTo(cv::Scalar(0, 0, 255));
+    const cv::Mat standing = lying.t();
+
+    const std::optional<SalientRegion> acrossLying = find_salient_region(lying);
+    const std::optional<SalientRegion> acrossStanding = find_salient_region(standing);
+    ASSERT_TRUE(acrossLying && acrossStanding);
+    EXPECT_NEAR(acrossLying->centre.x, 15050, 100);
+    EXPECT_NEAR(acrossStanding->centre.y, 15050, 100);
+}
 
 } // namespace
 } // namespace vemora
