@@ -23,7 +23,9 @@ constexpr double kSuggestionPixels = 1'000'000.0;
 // the cascade finds on it what it finds on a finer copy: the hits on faces
 // and false faces of 6000 x 3800 and 4096 x 4096 photos read at 1/8 and
 // enlarged came within two of those read at 1/4 and shrunk. A 24 MP photo
-// is then read at an eighth, by two threads.
+// is then read at an eighth (a baseline JPEG by two threads): the whole
+// --center auto run took 0.85 times as long on a 24 MP JPEG of noise, 0.97
+// on a photo, as with the quarter.
 constexpr double kLeastReducedPixels = 300'000.0;
 
 // The size of the copy a picture of this size is searched on: about
