@@ -48,9 +48,9 @@ Result<ScreenCopy> decode_screen_copy(const std::string &path, cv::Size box, dou
 // decode_screen_copy's reduced decode of a JPEG alone, at the coarsest of
 // 1/8, 1/4 and 1/2 that still keeps at least `at_least` pixels, shrunk to
 // about `keep` pixels where it holds more. Nothing for other formats, for
-// a JPEG too small to reduce, and for every file that decode_picture refuses or whose reduced
-// decode fails: the caller then decodes the whole picture, which says why.
-// Never throws.
+// a JPEG too small to reduce, and for every file that decode_picture
+// refuses or whose reduced decode fails: the caller then decodes the whole
+// picture, which says why. Never throws.
 std::optional<ScreenCopy> decode_reduced_jpeg(const std::string &path, std::int64_t at_least,
                                               std::int64_t keep) noexcept;
 
