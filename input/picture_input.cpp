@@ -298,7 +298,8 @@ Result<ScreenCopy> screen_copy_of_file(const std::string &path, cv::Size box, do
         if (header.pixels() > pixel_ceiling())
             return too_many_pixels(path);
         if (header.ending == JpegEnding::Whole && header.width > 0 && header.height > 0) {
-            if (std::optional<Result<ScreenCopy>> copy = reduced_jpeg_copy(path, file.get(), header, box, min_pixels, Look::Again, min_pixels))
+            if (std::optional<Result<ScreenCopy>> copy
+                = reduced_jpeg_copy(path, file.get(), header, box, min_pixels, Look::Again, min_pixels))
                 return *std::move(copy);
         }
         std::rewind(file.get());
@@ -371,7 +372,8 @@ Result<ScreenCopy> decode_screen_copy(const std::string &path, cv::Size box, dou
     }
 }
 
-std::optional<ScreenCopy> decode_reduced_jpeg(const std::string &path, std::int64_t at_least, std::int64_t keep) noexcept
+std::optional<ScreenCopy> decode_reduced_jpeg(const std::string &path, std::int64_t at_least,
+                                              std::int64_t keep) noexcept
 {
     try {
         return reduced_jpeg(path, at_least, keep);

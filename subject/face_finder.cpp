@@ -50,7 +50,8 @@ constexpr double kScaleStep = 1.2;
 // 6000 x 4000 pixels of noise from 1.2 s of processor time to 0.45 s (with
 // the default cascade). A face gathers its hits from windows of about three
 // quarters of its side up (messi5.jpg's 37-pixel face, default cascade: 14
-// hits from 28 pixels up as from 24, 10 from 34), so faces from about a ninth of the shorter side up keep them all.
+// hits from 28 pixels up as from 24, 10 from 34), so faces from about a
+// ninth of the shorter side up keep them all.
 constexpr int kShorterSidePerFace = 12;
 constexpr int kCascadeWindow = 24;
 
