@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "subject/face_finder.h"
 
+#include "cascade_scan.h"
+
 #include "subject/centre_suggestion.h"
 #include "util/problem.h"
 
@@ -43,6 +45,8 @@ constexpr const char *kDebianCatCascades[] = {"/usr/share/opencv4/haarcascades/h
 // read back at a reduction. A face needs more hits than this:
 constexpr int kMinNeighbours = 6;
 constexpr double kScaleStep = 1.2;
+// How far windows may differ to count as one face: detectMultiScale's own.
+constexpr double kFaceGrouping = 0.2;
 // The smallest window searched, as a share of the shorter side. A face much
 // smaller is no subject for a detail area, patterns pass for faces mostly at
 // the cascade's smallest windows, and the small windows are most of the
@@ -160,8 +164,9 @@ FaceSearch find_largest_face(const cv::Mat &grey, const std::string &cascade_pat
     std::vector<cv::Rect> faces;
     {
         const std::lock_guard<std::mutex> lock(cascade.in_use);
-        cascade.classifier.detectMultiScale(grey, faces, kScaleStep, kMinNeighbours, 0, cv::Size(smallest, smallest));
+        faces = accepted_windows(cascade.classifier, grey, cv::Size(smallest, smallest), kScaleStep);
     }
+    cv::groupRectangles(faces, kMinNeighbours, kFaceGrouping);
     if (faces.empty())
         return {};
     return {*std::max_element(faces.begin(), faces.end(), smaller_face), {}, {}};
