@@ -69,13 +69,57 @@ cv::Mat texture_at(const cv::Mat &bgr, cv::Size size)
     cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
     cv::resize(grey, fine, working_size(grey.size(), kTextureSide), 0, 0, cv::INTER_AREA);
     fine.convertTo(fine, CV_32F);
-    cv::Mat mean, meanOfSquares;
+    // In place where it can be: each fresh buffer costs its pages.
+    cv::Mat mean, deviation, texture;
     cv::GaussianBlur(fine, mean, cv::Size(), kTextureSigma, kTextureSigma, cv::BORDER_REFLECT_101);
-    cv::GaussianBlur(fine.mul(fine), meanOfSquares, cv::Size(), kTextureSigma, kTextureSigma, cv::BORDER_REFLECT_101);
-    cv::Mat variance = cv::max(meanOfSquares - mean.mul(mean), 0.0), deviation, texture;
-    cv::sqrt(variance, deviation);
+    cv::multiply(fine, fine, deviation);
+    cv::GaussianBlur(deviation, deviation, cv::Size(), kTextureSigma, kTextureSigma, cv::BORDER_REFLECT_101);
+    cv::multiply(mean, mean, mean);
+    cv::subtract(deviation, mean, deviation); // the variance
+    cv::max(deviation, 0.0, deviation);
+    cv::sqrt(deviation, deviation);
     cv::resize(deviation, texture, size, 0, 0, cv::INTER_AREA);
     return texture;
+}
+
+// The terms of the quadratic surface at a place, with x and y running from
+// -1 to 1 over the picture (0 along an axis one pixel long).
+using SurfaceTerms = cv::Vec<double, 6>;
+
+SurfaceTerms surface_terms(int x, int y, cv::Size size)
+{
+    const double u = size.width > 1 ? 2.0 * x / (size.width - 1) - 1.0 : 0.0;
+    const double v = size.height > 1 ? 2.0 * y / (size.height - 1) - 1.0 : 0.0;
+    return {1.0, u, v, u * u, u * v, v * v};
+}
+
+// The least-squares surface through the places `use` accepts, one column
+// of coefficients per CIELAB channel. The normal equations are summed
+// place by place, so no matrix of every place's terms is built, and solved
+// by SVD: where a term is zero everywhere (the x terms of a copy one pixel
+// across) it gets no weight instead of an arbitrary one.
+template <typename Use> cv::Matx<double, 6, 3> fitted_surface(const cv::Mat &lab, Use use)
+{
+    cv::Matx<double, 6, 6> normal = cv::Matx<double, 6, 6>::zeros();
+    cv::Matx<double, 6, 3> moments = cv::Matx<double, 6, 3>::zeros();
+    for (int y = 0; y < lab.rows; ++y) {
+        const cv::Vec3f *colour = lab.ptr<cv::Vec3f>(y);
+        for (int x = 0; x < lab.cols; ++x) {
+            if (!use(x, y))
+                continue;
+            const SurfaceTerms t = surface_terms(x, y, lab.size());
+            normal += t * t.t();
+            moments += t * cv::Matx<double, 1, 3>(colour[x][0], colour[x][1], colour[x][2]);
+        }
+    }
+    cv::Matx<double, 6, 3> fit;
+    cv::solve(normal, moments, fit, cv::DECOMP_SVD);
+    return fit;
+}
+
+cv::Vec3d surface_at(const cv::Matx<double, 6, 3> &fit, int x, int y, cv::Size size)
+{
+    return cv::Vec3d((surface_terms(x, y, size).t() * fit).val);
 }
 
 // The smooth part of the picture's colour: a quadratic surface in x and y
@@ -83,41 +127,29 @@ cv::Mat texture_at(const cv::Mat &bgr, cv::Size size)
 // fit left far off (the subject itself should not bend it). Gradients,
 // vignetting and a sky's shading are smooth; subjects are what is left.
 // Fitted in double precision: a copy one pixel across (a picture 128 times
-// longer than wide) leaves the x terms all zero, and OpenCV's SVD in float
-// then gave them coefficients in the millions and bent the rest of the fit.
+// longer than wide) leaves the x terms all zero, and a fit in float then
+// gave them coefficients in the millions and bent the rest of the fit.
 cv::Mat smooth_colour(const cv::Mat &lab)
 {
-    const int n = lab.rows * lab.cols;
-    cv::Mat terms(n, 6, CV_64F), values;
-    lab.reshape(1, n).convertTo(values, CV_64F);
-    for (int y = 0; y < lab.rows; ++y) {
-        const double v = lab.rows > 1 ? 2.0 * y / (lab.rows - 1) - 1.0 : 0.0;
-        for (int x = 0; x < lab.cols; ++x) {
-            const double u = lab.cols > 1 ? 2.0 * x / (lab.cols - 1) - 1.0 : 0.0;
-            double *row = terms.ptr<double>(y * lab.cols + x);
-            row[0] = 1.0, row[1] = u, row[2] = v, row[3] = u * u, row[4] = u * v, row[5] = v * v;
-        }
+    const cv::Size size = lab.size();
+    cv::Matx<double, 6, 3> fit = fitted_surface(lab, [](int, int) { return true; });
+    cv::Mat distance(size, CV_64F);
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x)
+            distance.at<double>(y, x) = cv::norm(cv::Vec3d(lab.at<cv::Vec3f>(y, x)) - surface_at(fit, x, y, size));
     }
-    cv::Mat fit;
-    cv::solve(terms, values, fit, cv::DECOMP_SVD);
-    cv::Mat off = values - terms * fit, distance;
-    cv::reduce(off.mul(off), distance, 1, cv::REDUCE_SUM);
-    cv::sqrt(distance, distance);
     std::vector<double> sorted(distance.begin<double>(), distance.end<double>());
-    std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.end());
-    const double near = 2.5 * sorted[static_cast<std::size_t>(n / 2)] + 1.0;
-    cv::Mat keptTerms, keptValues;
-    for (int i = 0; i < n; ++i) {
-        if (distance.at<double>(i) <= near) {
-            keptTerms.push_back(terms.row(i));
-            keptValues.push_back(values.row(i));
-        }
+    const auto middle = static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), sorted.begin() + middle, sorted.end());
+    const double near = 2.5 * sorted[static_cast<std::size_t>(middle)] + 1.0;
+    if (cv::countNonZero(distance <= near) >= 6)
+        fit = fitted_surface(lab, [&distance, near](int x, int y) { return distance.at<double>(y, x) <= near; });
+    cv::Mat smooth(size, CV_32FC3);
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x)
+            smooth.at<cv::Vec3f>(y, x) = surface_at(fit, x, y, size);
     }
-    if (keptTerms.rows >= 6)
-        cv::solve(keptTerms, keptValues, fit, cv::DECOMP_SVD);
-    cv::Mat smooth;
-    cv::Mat(terms * fit).convertTo(smooth, CV_32F);
-    return smooth.reshape(3, lab.rows);
+    return smooth;
 }
 
 // How far each place lies from the picture's smooth colour, plus how far
