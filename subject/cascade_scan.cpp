@@ -127,6 +127,7 @@ std::vector<cv::Rect> parts_around(const std::vector<cv::Rect> &seeds, const Lev
 std::vector<cv::Rect> accepted_windows(cv::CascadeClassifier &cascade, const cv::Mat &grey, cv::Size smallest,
                                        double scale_step)
 {
+    CV_Assert(scale_step > 1.0); // as detectMultiScale asks
     const cv::Size window = cascade.getOriginalWindowSize();
     const std::vector<Level> levels = levels_of(grey, window, smallest, scale_step);
     std::vector<cv::Rect> seeds;
