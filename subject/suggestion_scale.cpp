@@ -14,9 +14,11 @@ namespace vemora {
 cv::Size suggestion_size(cv::Size picture)
 {
     const double pixels = static_cast<double>(picture.width) * picture.height;
-    if (pixels <= kSuggestionPixels)
+    const int longer = std::max(picture.width, picture.height);
+    if (pixels <= kSuggestionPixels && longer <= kLongestSuggestionSide)
         return picture;
-    const double factor = std::sqrt(kSuggestionPixels / pixels);
+    const double factor = std::min(std::sqrt(kSuggestionPixels / pixels),
+                                   static_cast<double>(kLongestSuggestionSide) / longer);
     return {std::max(1, static_cast<int>(std::lround(picture.width * factor))),
             std::max(1, static_cast<int>(std::lround(picture.height * factor)))};
 }

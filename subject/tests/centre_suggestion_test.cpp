@@ -112,6 +112,11 @@ TEST(ScaleForSuggestion, ShrinksToAboutAMegapixelAndNeverEnlarges)
 
     const cv::Mat small(300, 200, CV_8UC3, cv::Scalar::all(1));
     EXPECT_EQ(scale_for_suggestion(small).size(), small.size());
+
+    // A strip keeps its aspect within the longest side, whichever way it lies.
+    EXPECT_EQ(suggestion_size(cv::Size(20000, 100)), cv::Size(kLongestSuggestionSide, 20));
+    EXPECT_EQ(suggestion_size(cv::Size(100, 20000)), cv::Size(20, kLongestSuggestionSide));
+    EXPECT_EQ(suggestion_size(cv::Size(kLongestSuggestionSide + 1, 10)), cv::Size(kLongestSuggestionSide, 10));
 }
 
 TEST(CentreSuggestionInput, TakesGreyBgrAndBgraAlike)

@@ -28,8 +28,16 @@ constexpr double kSuggestionPixels = 1'000'000.0;
 // on a photo, as with the quarter.
 constexpr double kLeastReducedPixels = 300'000.0;
 
+// A copy is at most this long: a strip many times longer than wide would
+// otherwise spend its megapixel on length, and the cascades' smallest
+// windows would then cover most of a copy tens of pixels across and
+// thousands long (100 x 20000 pixels took 1.6 s to search). Pictures up to
+// about 16 times longer than wide are not affected.
+constexpr int kLongestSuggestionSide = 4096;
+
 // The size of the copy a picture of this size is searched on: about
-// kSuggestionPixels with the aspect kept, never larger than the picture.
+// kSuggestionPixels with the aspect kept, at most kLongestSuggestionSide
+// long, never larger than the picture.
 cv::Size suggestion_size(cv::Size picture);
 
 // The picture shrunk (INTER_AREA) to suggestion_size; a picture that is
