@@ -258,15 +258,14 @@ DecodedPicture checked_reduced_decode(const std::string &path, std::FILE *file, 
     return *std::move(reduced);
 }
 
-// A JPEG's copy at a reduced scale, with its full size, or nothing when the
+// A JPEG decoded at the coarsest reduction that keeps the box's scale and
+// min_pixels, not shrunk further, with its full size; or nothing when the
 // reduced sides do not tell that size (the whole decode then settles it).
-// The reduction keeps min_pixels, the copy is shrunk to no fewer than keep_pixels.
 std::optional<Result<ScreenCopy>> reduced_jpeg_copy(const std::string &path, std::FILE *file, const JpegHeader &header,
-                                                    cv::Size box, double min_pixels, Look look, double keep_pixels)
+                                                    cv::Size box, double min_pixels, Look look)
 {
     const double w = static_cast<double>(header.width), h = static_cast<double>(header.height);
     const int reduction = jpeg_reduction(header.width, header.height, screen_scale(w, h, box, min_pixels));
-    const double scale = screen_scale(w, h, box, std::max(min_pixels, keep_pixels));
     if (reduction == 1)
         return std::nullopt;
     const DecodedPicture reduced = checked_reduced_decode(path, file, header, reduction, look);
@@ -277,9 +276,9 @@ std::optional<Result<ScreenCopy>> reduced_jpeg_copy(const std::string &path, std
     const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
     // The orientation tag, applied by the decoder, may have turned the picture.
     if (image.cols == rw && image.rows == rh)
-        return Result<ScreenCopy>(shrunk_for_screen(image, cv::Size(width, height), scale));
+        return Result<ScreenCopy>(ScreenCopy{image, cv::Size(width, height)});
     if (image.cols == rh && image.rows == rw)
-        return Result<ScreenCopy>(shrunk_for_screen(image, cv::Size(height, width), scale));
+        return Result<ScreenCopy>(ScreenCopy{image, cv::Size(height, width)});
     return std::nullopt;
 }
 
@@ -299,8 +298,13 @@ Result<ScreenCopy> screen_copy_of_file(const std::string &path, cv::Size box, do
             return too_many_pixels(path);
         if (header.ending == JpegEnding::Whole && header.width > 0 && header.height > 0) {
             if (std::optional<Result<ScreenCopy>> copy
-                = reduced_jpeg_copy(path, file.get(), header, box, min_pixels, Look::Again, min_pixels))
-                return *std::move(copy);
+                = reduced_jpeg_copy(path, file.get(), header, box, min_pixels, Look::Again)) {
+                if (!*copy)
+                    return *std::move(copy);
+                const ScreenCopy &reduced = copy->value();
+                const cv::Size full = reduced.full;
+                return shrunk_for_screen(reduced.image, full, screen_scale(full.width, full.height, box, min_pixels));
+            }
         }
         std::rewind(file.get());
     }
@@ -311,10 +315,10 @@ Result<ScreenCopy> screen_copy_of_file(const std::string &path, cv::Size box, do
     return whole_copy(path, box, min_pixels);
 }
 
-// A JPEG's reduced copy of at least that many pixels, or nothing for any
+// A JPEG's reduced decode of at least that many pixels, or nothing for any
 // other file, one the decoders refuse, or one too small to reduce: the
 // caller's whole decode then settles it, and says why.
-std::optional<ScreenCopy> reduced_jpeg(const std::string &path, std::int64_t at_least, std::int64_t keep)
+std::optional<ScreenCopy> reduced_jpeg(const std::string &path, std::int64_t at_least)
 {
     if (input_file_problem(path))
         return std::nullopt;
@@ -325,10 +329,9 @@ std::optional<ScreenCopy> reduced_jpeg(const std::string &path, std::int64_t at_
     if (header.pixels() > pixel_ceiling() || header.ending != JpegEnding::Whole || header.width <= 0
         || header.height <= 0)
         return std::nullopt;
-    // A box of one pixel: the copy's size is set by at_least alone.
+    // A box of one pixel: the reduction is set by at_least alone.
     const std::optional<Result<ScreenCopy>> copy =
-        reduced_jpeg_copy(path, file.get(), header, cv::Size(1, 1), static_cast<double>(at_least), Look::Once,
-                          static_cast<double>(keep));
+        reduced_jpeg_copy(path, file.get(), header, cv::Size(1, 1), static_cast<double>(at_least), Look::Once);
     if (!copy || !*copy)
         return std::nullopt;
     return copy->value();
@@ -372,11 +375,10 @@ Result<ScreenCopy> decode_screen_copy(const std::string &path, cv::Size box, dou
     }
 }
 
-std::optional<ScreenCopy> decode_reduced_jpeg(const std::string &path, std::int64_t at_least,
-                                              std::int64_t keep) noexcept
+std::optional<ScreenCopy> decode_reduced_jpeg(const std::string &path, std::int64_t at_least) noexcept
 {
     try {
-        return reduced_jpeg(path, at_least, keep);
+        return reduced_jpeg(path, at_least);
     } catch (...) {
         return std::nullopt; // the whole decode says what went wrong
     }

@@ -42,15 +42,15 @@ constexpr const char *kDebianCatCascades[] = {"/usr/share/opencv4/haarcascades/h
 // licorice-l read at an eighth and enlarged; 5 on OpenCV's box_in_scene)
 // against 9, 10 and 17 on the real faces of basketball1.png, messi5.jpg
 // and astronaut.png as they are, and 11 to 20 enlarged up to 11 times and
-// read back at a reduction. A face needs more hits than this:
-// (Moved by a pixel, a picture's counts change by one or two either way:
-// licorice-l's and box_in_scene's false faces then reach 7, the real ones
-// keep 8 or more. The coarse-to-fine scan (accepted_windows) counts as
-// OpenCV's whole scan does to within such a step: on 138 pictures, each in
-// the four one-pixel framings, both found the same faces in 548 of 552; of
-// the rest, one the same face 4 pixels off, one a false face more, and two
-// faces fewer: a chessboard's, and a robot's in ml.png that only one of its
-// framings gave 7 hits.)
+// read back at a reduction. Moved by a pixel, a picture's counts change by
+// one or two either way: licorice-l's and box_in_scene's false faces then
+// reach 7, the real ones keep 8 or more. The coarse-to-fine scan
+// (accepted_windows) counts as OpenCV's whole scan does to within such a
+// step: on 138 pictures, each in the four one-pixel framings, both found
+// the same faces in 548 of 552; of the rest, one the same face 4 pixels
+// off, one a false face more, and two faces fewer: a chessboard's, and a
+// robot's in ml.png that only one of its framings gave 7 hits.
+// A face needs more hits than this:
 constexpr int kMinNeighbours = 6;
 constexpr double kScaleStep = 1.2;
 // How far windows may differ to count as one face: detectMultiScale's own.

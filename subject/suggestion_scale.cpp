@@ -41,8 +41,7 @@ int to_full_pixel(double edge, int scaled_length, int full_length)
 
 std::optional<SuggestionCopy> read_reduced_suggestion_copy(const std::string &path)
 {
-    const auto reduced = decode_reduced_jpeg(path, static_cast<std::int64_t>(kLeastReducedPixels),
-                                             static_cast<std::int64_t>(kSuggestionPixels));
+    const auto reduced = decode_reduced_jpeg(path, static_cast<std::int64_t>(kLeastReducedPixels));
     if (!reduced)
         return std::nullopt;
     const cv::Size size = suggestion_size(reduced->full);

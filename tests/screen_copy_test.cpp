@@ -127,7 +127,7 @@ TEST_F(ScreenCopyTest, TheCopyKeptForASecondLookIsNeverOlderThanTheFile)
     const std::string path = path_of("changing.jpg");
     const cv::Mat first = make_photo_like(800, 600, 1), second = make_photo_like(800, 600, 2);
     const auto reduced = [&path] {
-        const std::optional<ScreenCopy> copy = decode_reduced_jpeg(path, 1000, 1000);
+        const std::optional<ScreenCopy> copy = decode_reduced_jpeg(path, 1000);
         return copy ? copy->image : cv::Mat();
     };
     write_bytes(path, encode(first, ".jpg"));

@@ -46,13 +46,12 @@ struct ScreenCopy {
 Result<ScreenCopy> decode_screen_copy(const std::string &path, cv::Size box, double min_pixels = 0) noexcept;
 
 // decode_screen_copy's reduced decode of a JPEG alone, at the coarsest of
-// 1/8, 1/4 and 1/2 that still keeps at least `at_least` pixels, shrunk to
-// about `keep` pixels where it holds more. Nothing for other formats, for
-// a JPEG too small to reduce, and for every file that decode_picture
+// 1/8, 1/4 and 1/2 that still keeps at least `at_least` pixels, as decoded
+// (the caller brings it to the size it needs). Nothing for other formats,
+// for a JPEG too small to reduce, and for every file that decode_picture
 // refuses or whose reduced decode fails: the caller then decodes the whole
 // picture, which says why. Never throws.
-std::optional<ScreenCopy> decode_reduced_jpeg(const std::string &path, std::int64_t at_least,
-                                              std::int64_t keep) noexcept;
+std::optional<ScreenCopy> decode_reduced_jpeg(const std::string &path, std::int64_t at_least) noexcept;
 
 // The output file stem of an input path: the base name without its last
 // extension ("photo.jpg" gives "photo", "photo" stays "photo", ".png" gives "").
