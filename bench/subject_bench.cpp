@@ -5,6 +5,7 @@
 #include "subject/centre_suggestion.h"
 #include "subject/face_finder.h"
 #include "subject/suggestion_scale.h"
+#include "util/opencv_loops.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgcodecs.hpp>
@@ -163,4 +164,13 @@ BENCHMARK(search_after_reduced_decode)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(faces_only)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(cat_faces_only)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    vemora::run_opencv_loops_on_fan_out(); // as the programs do
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Work fanned out over threads: every piece done once, on however many
 // threads the system grants, and a worker's error passed on only once
-// every worker has returned.
+// every worker has returned; OpenCV's loops run on it.
 #include "util/fan_out.h"
+#include "util/opencv_loops.h"
 #include "support/refused_side_threads.h"
 
 #include <gtest/gtest.h>
+
+#include <link.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 using namespace vemora;
 
@@ -87,6 +94,52 @@ TEST(FanOut, PassesOnTheFirstErrorOnceEveryWorkerHasReturned)
         EXPECT_EQ(stops.load(), 1) << "thrown by worker " << thrower;
         EXPECT_EQ(left.load(), entered.load()) << "thrown by worker " << thrower;
     }
+}
+
+bool library_loaded(const std::string &name)
+{
+    auto check = [](dl_phdr_info *info, std::size_t, void *wanted) -> int {
+        return std::string(info->dlpi_name).find(*static_cast<const std::string *>(wanted)) != std::string::npos;
+    };
+    return dl_iterate_phdr(check, const_cast<std::string *>(&name)) != 0;
+}
+
+TEST(FanOut, RunsOpenCvLoops)
+{
+    run_opencv_loops_on_fan_out();
+    EXPECT_EQ(cv::getNumThreads(), static_cast<int>(every_core()));
+    constexpr int kTasks = 1000;
+    for (bool refused : {false, true}) {
+        refuse_side_threads_for_testing(refused);
+        const auto done = std::make_unique<std::atomic<int>[]>(kTasks);
+        std::atomic<int> elsewhere{0};
+        const std::thread::id caller = std::this_thread::get_id();
+        // Nested loops run on the thread that meets them, as OpenCV's own pools do.
+        cv::parallel_for_(cv::Range(0, kTasks), [&](const cv::Range &range) {
+            cv::parallel_for_(range, [&](const cv::Range &inner) {
+                for (int task = inner.start; task < inner.end; ++task)
+                    ++done[task];
+            });
+            elsewhere += std::this_thread::get_id() != caller;
+        });
+        refuse_side_threads_for_testing(false);
+        // Only fan_out's refusal keeps every piece on the calling thread.
+        if (refused) {
+            EXPECT_EQ(elsewhere.load(), 0);
+        }
+        for (int task = 0; task < kTasks; ++task) {
+            ASSERT_EQ(done[task].load(), 1) << "task " << task << (refused ? ", side threads refused" : "");
+        }
+    }
+    // What a loop's body throws reaches the loop's caller.
+    EXPECT_THROW(cv::parallel_for_(cv::Range(0, kTasks),
+                                   [](const cv::Range &range) {
+                                       if (range.start <= kTasks / 2 && kTasks / 2 < range.end)
+                                           CV_Error(cv::Error::StsError, "a body's error");
+                                   }),
+                 cv::Exception);
+    // TBB, OpenCV's own pool here, loads its allocator as it starts.
+    EXPECT_FALSE(library_loaded("libtbbmalloc"));
 }
 
 } // namespace
