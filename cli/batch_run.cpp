@@ -7,6 +7,7 @@
 #include "util/fan_out.h"
 #include "video/video_conversion.h"
 
+#include <malloc.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -25,6 +26,23 @@ struct Running {
     std::unique_ptr<PictureProcess> process;
     HostWindow *host;
 };
+
+// A picture's process lives for one conversion and meanwhile takes and
+// gives back buffers of up to a few megabytes again and again (the
+// automatic centre's copies, the cascades' levels, the colour PNG's
+// bands). glibc maps each afresh, and every page's first touch is paid
+// again (about 11 us a page on a virtual machine); kept in the heap once
+// freed, they are touched once. With --center auto on a 24 MP JPEG: 2,000
+// page faults fewer of 12,500, the peak 2 MB higher; the picture-sized
+// buffers are larger and still mapped and given back whole. A video's
+// process keeps glibc's own rule: it runs long, and its peak memory has a
+// bound of its own.
+ConversionOutcome convert_picture_keeping_freed_memory(const ConversionRequest &request, HostWindow &host) noexcept
+{
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    return convert_picture(request, host);
+}
 
 std::size_t jobs_for(int jobs)
 {
@@ -110,7 +128,7 @@ private:
             request.image_path = options_.images[picture];
             try {
                 const PictureProcess::Conversion convert
-                    = media_of(picture) == MediaKind::Video ? &convert_video : &convert_picture;
+                    = media_of(picture) == MediaKind::Video ? &convert_video : &convert_picture_keeping_freed_memory;
                 auto process = std::make_unique<PictureProcess>(request, progress_ != nullptr, convert);
                 // The file name alone keeps the line short; the pictures
                 // converting are told apart by it, as their stems differ.
