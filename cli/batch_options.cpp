@@ -137,6 +137,7 @@ BatchParse parse_batch_options(const std::vector<std::string> &argv)
         const AutomaticCentre how{faceCascade != bytes.values.end() ? faceCascade->second : "", detailAuto};
         request.choose_center = automatic_centre_chooser(how);
         request.read_center = automatic_centre_reader(how);
+        batch.shared_setup = [how] { read_cascades_ahead(how); };
     } else if (parser.isSet(o.center)) {
         static const QRegularExpression pair(QStringLiteral("^\\s*(-?\\d+)\\s*,\\s*(-?\\d+)\\s*$"));
         const QRegularExpressionMatch match = pair.match(parser.value(o.center));

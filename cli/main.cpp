@@ -4,7 +4,7 @@
 #include "batch_run.h"
 #include "cli/terminal_progress.h"
 #include "input/picture_input.h"
-#include "media_probe.h"
+#include "cli/media_probe.h"
 #include "util/opencv_loops.h"
 
 #include <QCoreApplication>
@@ -62,7 +62,7 @@ int checked_standard_output(int status, bool closedAtStart, int lineError)
 
 int convert_all(BatchOptions options, int &lineError)
 {
-    options.media = media_kinds_of(options.images);
+    options.media = media_kinds_of(options.images, options.shared_setup);
     BatchReport report(options.images, options.quiet, stdout, stderr, options.media);
     std::unique_ptr<TerminalProgress> progress;
     if (!options.quiet && ::isatty(STDERR_FILENO))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "media_probe.h"
+#include "cli/media_probe.h"
 
+#include "util/side_thread.h"
 #include "video/media_kind.h"
 
 #include <fcntl.h>
@@ -10,6 +11,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <future>
+#include <optional>
 
 namespace vemora {
 
@@ -18,7 +21,7 @@ namespace {
 constexpr int kVideo = 10;
 constexpr int kPicture = 11;
 
-MediaKind looked_at(const std::string &input)
+MediaKind looked_at(const std::string &input, const std::function<void()> &meanwhile)
 {
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
@@ -35,22 +38,39 @@ MediaKind looked_at(const std::string &input)
         }
         ::_exit(media_kind_of(input) == MediaKind::Video ? kVideo : kPicture);
     }
-    if (child < 0)
+    if (child < 0) {
+        if (meanwhile)
+            meanwhile();
         return media_kind_of(input); // no process to spare: look here
+    }
+    std::optional<std::future<bool>> beside;
+    if (meanwhile) {
+        beside = start_side_thread([&meanwhile] {
+            meanwhile();
+            return true;
+        });
+    }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    if (meanwhile)
+        result_of(beside, [&meanwhile] {
+            meanwhile();
+            return true;
+        });
     return WIFEXITED(status) && WEXITSTATUS(status) == kVideo ? MediaKind::Video : MediaKind::Picture;
 }
 
 } // namespace
 
-std::vector<MediaKind> media_kinds_of(const std::vector<std::string> &inputs)
+std::vector<MediaKind> media_kinds_of(const std::vector<std::string> &inputs, const std::function<void()> &meanwhile)
 {
     std::vector<MediaKind> kinds;
     kinds.reserve(inputs.size());
     for (const std::string &input : inputs)
-        kinds.push_back(looked_at(input));
+        kinds.push_back(looked_at(input, kinds.empty() ? meanwhile : std::function<void()>{}));
+    if (inputs.empty() && meanwhile)
+        meanwhile();
     return kinds;
 }
 

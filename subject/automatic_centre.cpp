@@ -64,4 +64,6 @@ CentreReader automatic_centre_reader(const AutomaticCentre &how)
     };
 }
 
+void read_cascades_ahead(const AutomaticCentre &how) { load_cascades(options_for(how)); }
+
 } // namespace vemora

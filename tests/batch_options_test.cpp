@@ -36,6 +36,7 @@ TEST(BatchOptions, Defaults)
     EXPECT_FALSE(r.seed);
     EXPECT_EQ(p.options.jobs, 1);
     EXPECT_FALSE(p.options.quiet);
+    EXPECT_FALSE(p.options.shared_setup);
 }
 
 TEST(BatchOptions, EveryOptionReachesTheRequest)
@@ -68,6 +69,7 @@ TEST(BatchOptions, AutomaticCentreLooksAtTheFileFirstAndMaySizeTheDetail)
         EXPECT_TRUE(r.read_center);
         EXPECT_FALSE(r.center_in_middle);
         EXPECT_TRUE(r.detail_from_size);
+        EXPECT_TRUE(p.options.shared_setup) << "the cascades, read once for every picture";
     }
 }
 

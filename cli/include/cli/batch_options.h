@@ -3,6 +3,7 @@
 
 #include "conversion/conversion.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct BatchOptions {
     ConversionRequest request;           // shared by every picture
     int jobs = 1;                        // pictures converted at a time; 0 for one per core
     bool quiet = false;
+    // Work each picture's process would repeat, done once in the batch's
+    // own process before they start (they inherit what it made); may be empty.
+    std::function<void()> shared_setup;
 };
 
 struct BatchParse {

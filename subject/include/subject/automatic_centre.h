@@ -24,4 +24,8 @@ CentreChooser automatic_centre_chooser(const std::string &cascade_path);
 // row by row.
 CentreReader automatic_centre_reader(const AutomaticCentre &how);
 
+// Reads the cascades the choosers use now, once, so that processes forked
+// afterwards find them read instead of each parsing them again.
+void read_cascades_ahead(const AutomaticCentre &how);
+
 } // namespace vemora
