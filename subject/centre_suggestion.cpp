@@ -5,12 +5,15 @@
 #include "salient_region.h"
 
 #include "net/net_parameters.h"
+#include "util/side_thread.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 namespace vemora {
 
@@ -40,6 +43,20 @@ cv::Rect to_full(cv::Rect2d box, cv::Size scaled, ImageSize full)
     const Point first = to_full(box.tl(), scaled, full);
     const Point last = to_full(box.br() - cv::Point2d(1e-9, 1e-9), scaled, full);
     return {first.x, first.y, last.x - first.x + 1, last.y - first.y + 1};
+}
+
+// The largest cat face, else the salient region. Both are looked for at
+// once, the salient region on a side thread: it is wanted whenever no cat
+// is found, which is nearly always, and the cat cascades leave a core
+// idle for much of their scan (24 MP noise: the search 33 -> 27 ms).
+std::pair<std::optional<cv::Rect>, std::optional<SalientRegion>>
+cat_face_or_salient_region(const cv::Mat &grey, const cv::Mat &scaled, const SubjectOptions &options)
+{
+    auto salient = start_side_thread([&scaled] { return find_salient_region(scaled); });
+    std::optional<cv::Rect> cat = find_largest_cat_face(grey, cat_cascade_paths(options));
+    if (cat)
+        return {cat, std::nullopt}; // a side thread's search ends as the future goes
+    return {std::nullopt, result_of(salient, [&scaled] { return find_salient_region(scaled); })};
 }
 
 cv::Point2d box_middle(const cv::Rect &box) { return {box.x + box.width / 2.0, box.y + box.height / 2.0}; }
@@ -82,15 +99,17 @@ CentreSuggestion suggest_centre(const cv::Mat &scaled, ImageSize full_size, int 
     suggestion.unreadable_cascade = std::move(faces.unreadable_cascade);
     std::optional<cv::Rect> cat;
     std::optional<SalientRegion> salient;
+    if (!faces.largest_face)
+        std::tie(cat, salient) = cat_face_or_salient_region(grey, scaled, options);
     if (faces.largest_face) {
         suggestion.reason = CentreReason::Face;
         suggestion.subject = to_full(cv::Rect2d(*faces.largest_face), grey.size(), full_size);
         suggestion.center = to_full(box_middle(*faces.largest_face), grey.size(), full_size);
-    } else if ((cat = find_largest_cat_face(grey, cat_cascade_paths(options)))) {
+    } else if (cat) {
         suggestion.reason = CentreReason::CatFace;
         suggestion.subject = to_full(cv::Rect2d(*cat), grey.size(), full_size);
         suggestion.center = to_full(box_middle(*cat), grey.size(), full_size);
-    } else if ((salient = find_salient_region(scaled))) {
+    } else if (salient) {
         suggestion.reason = CentreReason::Salient;
         suggestion.subject = to_full(salient->box, grey.size(), full_size);
         suggestion.center = to_full(salient->centre, grey.size(), full_size);
