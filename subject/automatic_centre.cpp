@@ -64,6 +64,13 @@ CentreReader automatic_centre_reader(const AutomaticCentre &how)
     };
 }
 
-void read_cascades_ahead(const AutomaticCentre &how) { load_cascades(options_for(how)); }
+void read_cascades_ahead(const AutomaticCentre &how) noexcept
+{
+    try {
+        load_cascades(options_for(how));
+    } catch (...) {
+        // Short of memory: each picture's process reads what is missing, and says so.
+    }
+}
 
 } // namespace vemora

@@ -26,6 +26,6 @@ CentreReader automatic_centre_reader(const AutomaticCentre &how);
 
 // Reads the cascades the choosers use now, once, so that processes forked
 // afterwards find them read instead of each parsing them again.
-void read_cascades_ahead(const AutomaticCentre &how);
+void read_cascades_ahead(const AutomaticCentre &how) noexcept;
 
 } // namespace vemora
