@@ -5,7 +5,8 @@
 # of the wall times), then the search's own steps after the reduced decode
 # (vemora-subject-bench).
 #
-#   bench/auto_centre.sh [RUNS]      RUNS pairs, default 7
+#   bench/auto_centre.sh [RUNS]      RUNS pairs, default 31 (on a shared machine
+#                                    fewer say little: its speed drifts)
 #
 # The picture is a 6000 x 4000 JPEG of 200 x 150 random noise enlarged with
 # cubic interpolation (quality 90), drawn once into the tree's workloads
@@ -15,7 +16,7 @@
 set -euo pipefail
 export OPENCV_IO_MAX_IMAGE_PIXELS=933120000 # kPixelCeiling, so each run is one process
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-7}
+runs=${1:-31}
 # shellcheck source=bench/bench_tree.sh
 . "$root/bench/bench_tree.sh"
 bench_tree "$root/build-bench" vemora-convert vemora-make-noise vemora-subject-bench
