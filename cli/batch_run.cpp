@@ -30,13 +30,13 @@ struct Running {
 // A picture's process lives for one conversion and meanwhile takes and
 // gives back buffers of up to a few megabytes again and again (the
 // automatic centre's copies, the cascades' levels, the colour PNG's
-// bands). glibc maps each afresh, and every page's first touch is paid
-// again (about 11 us a page on a virtual machine); kept in the heap once
+// bands). glibc maps each afresh, and every page's first touch (a page
+// fault, dear on a virtual machine) is paid again; kept in the heap once
 // freed, they are touched once. With --center auto on a 24 MP JPEG: 2,000
-// page faults fewer of 12,500, the peak 2 MB higher; the picture-sized
-// buffers are larger and still mapped and given back whole. A video's
-// process keeps glibc's own rule: it runs long, and its peak memory has a
-// bound of its own.
+// page faults fewer of 12,500, processor time 2 % lower, the peak 2 MB
+// higher. The picture-sized buffers are larger and still mapped and given
+// back whole. A video's process keeps glibc's own rule: it runs long, and
+// its peak memory has a bound of its own.
 ConversionOutcome convert_picture_keeping_freed_memory(const ConversionRequest &request, HostWindow &host) noexcept
 {
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);

@@ -48,7 +48,7 @@ cv::Rect to_full(cv::Rect2d box, cv::Size scaled, ImageSize full)
 // The largest cat face, else the salient region. Both are looked for at
 // once, the salient region on a side thread: it is wanted whenever no cat
 // is found, which is nearly always, and the cat cascades leave a core
-// idle for much of their scan (24 MP noise: the search 33 -> 27 ms).
+// idle for much of their scan (24 MP noise: the search 30-35 -> 26 ms).
 std::pair<std::optional<cv::Rect>, std::optional<SalientRegion>>
 cat_face_or_salient_region(const cv::Mat &grey, const cv::Mat &scaled, const SubjectOptions &options)
 {
