@@ -43,21 +43,14 @@ MediaKind looked_at(const std::string &input, const std::function<void()> &meanw
             meanwhile();
         return media_kind_of(input); // no process to spare: look here
     }
-    std::optional<std::future<bool>> beside;
-    if (meanwhile) {
-        beside = start_side_thread([&meanwhile] {
-            meanwhile();
-            return true;
-        });
-    }
+    std::optional<std::future<void>> beside;
+    if (meanwhile)
+        beside = start_side_thread(meanwhile);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (meanwhile)
-        result_of(beside, [&meanwhile] {
-            meanwhile();
-            return true;
-        });
+        result_of(beside, meanwhile);
     return WIFEXITED(status) && WEXITSTATUS(status) == kVideo ? MediaKind::Video : MediaKind::Picture;
 }
 

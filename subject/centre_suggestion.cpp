@@ -52,11 +52,12 @@ cv::Rect to_full(cv::Rect2d box, cv::Size scaled, ImageSize full)
 std::pair<std::optional<cv::Rect>, std::optional<SalientRegion>>
 cat_face_or_salient_region(const cv::Mat &grey, const cv::Mat &scaled, const SubjectOptions &options)
 {
-    auto salient = start_side_thread([&scaled] { return find_salient_region(scaled); });
+    auto salient_search = [&scaled] { return find_salient_region(scaled); };
+    auto salient = start_side_thread(salient_search);
     std::optional<cv::Rect> cat = find_largest_cat_face(grey, cat_cascade_paths(options));
     if (cat)
         return {cat, std::nullopt}; // a side thread's search ends as the future goes
-    return {std::nullopt, result_of(salient, [&scaled] { return find_salient_region(scaled); })};
+    return {std::nullopt, result_of(salient, salient_search)};
 }
 
 cv::Point2d box_middle(const cv::Rect &box) { return {box.x + box.width / 2.0, box.y + box.height / 2.0}; }
