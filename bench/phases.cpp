@@ -17,7 +17,7 @@
 #include "input/picture_input.h"
 #include "output/png_encoding.h"
 #include "util/host_window.h"
-#include "util/opencv_loops.h"
+#include "util/opencv_setup.h"
 #include "net/net_generator.h"
 #include "net/net_parameters.h"
 
@@ -69,7 +69,7 @@ private:
 int main(int argc, char *argv[])
 {
     install_pixel_ceiling();
-    run_opencv_loops_on_fan_out(); // as vemora-convert does
+    set_up_opencv(); // as vemora-convert does
     const BatchParse parsed = parse_batch_options(std::vector<std::string>(argv, argv + argc));
     if (parsed.action != BatchParse::Action::Convert || parsed.options.images.size() != 1) {
         std::fprintf(stderr, "usage: vemora-phases [vemora-convert options] IMAGE\n");

@@ -5,7 +5,7 @@
 #include "subject/centre_suggestion.h"
 #include "subject/face_finder.h"
 #include "subject/suggestion_scale.h"
-#include "util/opencv_loops.h"
+#include "util/opencv_setup.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgcodecs.hpp>
@@ -166,7 +166,7 @@ BENCHMARK(cat_faces_only)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    vemora::run_opencv_loops_on_fan_out(); // as the programs do
+    vemora::set_up_opencv(); // as the programs do
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -6,7 +6,7 @@
 // to YUV and the encoder. Usage: vemora-video-phases CLIP [auto]
 #include "subject/automatic_centre.h"
 #include "util/host_window.h"
-#include "util/opencv_loops.h"
+#include "util/opencv_setup.h"
 #include "video/video_conversion.h"
 
 #include <chrono>
@@ -68,7 +68,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: vemora-video-phases CLIP [auto]\n");
         return 2;
     }
-    if (!std::getenv("TBB")) run_opencv_loops_on_fan_out(); // as vemora-convert does
+    if (!std::getenv("TBB")) set_up_opencv(); // as vemora-convert does
     ConversionRequest request;
     request.image_path = argv[1];
     // Beside the other temporaries, not in whatever folder it is run from.

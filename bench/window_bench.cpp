@@ -17,7 +17,7 @@
 #include "preview/picture_store.h"
 #include "support/picture_factory.h"
 #include "window/main_window.h"
-#include "util/opencv_loops.h"
+#include "util/opencv_setup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -131,7 +131,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     vemora::install_pixel_ceiling();
-    vemora::run_opencv_loops_on_fan_out(); // as the window does
+    vemora::set_up_opencv(); // as the window does
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     QTemporaryDir folder;

@@ -5,7 +5,7 @@
 #include "cli/terminal_progress.h"
 #include "input/picture_input.h"
 #include "cli/media_probe.h"
-#include "util/opencv_loops.h"
+#include "util/opencv_setup.h"
 
 #include <QCoreApplication>
 
@@ -94,7 +94,7 @@ int end_without_exit_handlers(int status)
 int main(int argc, char *argv[])
 {
     reexec_with_pixel_ceiling(argv); // installs the ceiling too
-    run_opencv_loops_on_fan_out();
+    set_up_opencv();
     const bool outputClosed = claim_closed_standard_output();
     // The bytes of the arguments, before anything reads them as text.
     const std::vector<std::string> arguments(argv, argv + argc);
