@@ -17,8 +17,18 @@
 
 namespace {
 
-std::mutex openedLock;
-std::vector<std::string> opened;
+// What was opened, under its lock; made on first use, which may come
+// before this file's own statics are.
+struct Opened {
+    std::mutex lock;
+    std::vector<std::string> names;
+};
+
+Opened &opened()
+{
+    static Opened noted;
+    return noted;
+}
 
 } // namespace
 
@@ -29,8 +39,9 @@ extern "C" void *dlopen(const char *file, int mode)
     using Open = void *(*)(const char *, int);
     static const auto real = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "dlopen"));
     {
-        const std::lock_guard<std::mutex> hold(openedLock);
-        opened.emplace_back(file ? file : "");
+        Opened &noted = opened();
+        const std::lock_guard<std::mutex> hold(noted.lock);
+        noted.names.emplace_back(file ? file : "");
     }
     return real(file, mode);
 }
@@ -40,6 +51,11 @@ namespace {
 
 TEST(OpenCvSetup, LeavesOpenClAloneOnEveryThread)
 {
+    {
+        Opened &noted = opened(); // what the libraries opened as they started
+        const std::lock_guard<std::mutex> hold(noted.lock);
+        noted.names.clear();
+    }
     ::setenv("OPENCV_OPENCL_RUNTIME", "/opt/vendor/libOpenCL.so", 1);
     set_up_opencv();
     EXPECT_STREQ(std::getenv("OPENCV_OPENCL_RUNTIME"), "/opt/vendor/libOpenCL.so");
@@ -49,8 +65,9 @@ TEST(OpenCvSetup, LeavesOpenClAloneOnEveryThread)
     std::thread([&elsewhere] { elsewhere = cv::ocl::useOpenCL(); }).join();
     EXPECT_FALSE(elsewhere);
 
-    const std::lock_guard<std::mutex> hold(openedLock);
-    for (const std::string &file : opened)
+    Opened &noted = opened();
+    const std::lock_guard<std::mutex> hold(noted.lock);
+    for (const std::string &file : noted.names)
         ADD_FAILURE() << "opened " << file;
 }
 
