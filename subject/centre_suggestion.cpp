@@ -23,13 +23,9 @@ cv::Mat grey_of(const cv::Mat &picture)
 {
     if (picture.empty() || picture.depth() != CV_8U)
         throw std::invalid_argument("suggest_centre needs a non-empty 8-bit picture");
-    cv::Mat grey;
-    switch (picture.channels()) {
-    case 1: return picture;
-    case 3: cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY); return grey;
-    case 4: cv::cvtColor(picture, grey, cv::COLOR_BGRA2GRAY); return grey;
-    default: throw std::invalid_argument("suggest_centre needs a picture of 1, 3 or 4 channels");
-    }
+    if (picture.channels() != 1 && picture.channels() != 3 && picture.channels() != 4)
+        throw std::invalid_argument("suggest_centre needs a picture of 1, 3 or 4 channels");
+    return given_or_grey(picture, cv::Mat());
 }
 
 Point to_full(cv::Point2d edge, cv::Size scaled, ImageSize full)
@@ -52,7 +48,7 @@ cv::Rect to_full(cv::Rect2d box, cv::Size scaled, ImageSize full)
 std::pair<std::optional<cv::Rect>, std::optional<SalientRegion>>
 cat_face_or_salient_region(const cv::Mat &grey, const cv::Mat &scaled, const SubjectOptions &options)
 {
-    auto salient_search = [&scaled] { return find_salient_region(scaled); };
+    auto salient_search = [&scaled, &grey] { return find_salient_region(scaled, grey); };
     auto salient = start_side_thread(salient_search);
     std::optional<cv::Rect> cat = find_largest_cat_face(grey, cat_cascade_paths(options));
     if (cat)

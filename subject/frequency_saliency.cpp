@@ -94,20 +94,22 @@ SalientRegion region_around(const cv::Mat &smooth, cv::Point peak, double level)
     return {{m.m10 / m.m00 + 0.5, m.m01 / m.m00 + 0.5}, cv::Rect2d(cv::boundingRect(region))};
 }
 
-cv::Mat grey_of(const cv::Mat &picture)
-{
-    if (picture.channels() == 1)
-        return picture;
-    cv::Mat grey;
-    cv::cvtColor(picture, grey, picture.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
-    return grey;
-}
-
 } // namespace
 
-std::optional<SalientRegion> find_spectral_residual_region(const cv::Mat &picture)
+cv::Mat given_or_grey(const cv::Mat &picture, const cv::Mat &grey)
 {
-    const cv::Mat small = saliency_scale(grey_of(picture));
+    if (!grey.empty())
+        return grey;
+    if (picture.channels() == 1)
+        return picture;
+    cv::Mat made;
+    cv::cvtColor(picture, made, picture.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
+    return made;
+}
+
+std::optional<SalientRegion> find_spectral_residual_region(const cv::Mat &picture, const cv::Mat &grey)
+{
+    const cv::Mat small = saliency_scale(given_or_grey(picture, grey));
     double darkest = 0, brightest = 0;
     cv::minMaxLoc(small, &darkest, &brightest);
     if (brightest - darkest < kFlatSpread)

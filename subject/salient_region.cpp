@@ -63,10 +63,9 @@ cv::Mat lab_at(const cv::Mat &bgr, cv::Size size)
 
 // The local standard deviation of the grey levels, measured on the finer
 // copy and averaged down to the working size.
-cv::Mat texture_at(const cv::Mat &bgr, cv::Size size)
+cv::Mat texture_at(const cv::Mat &grey, cv::Size size)
 {
-    cv::Mat grey, fine;
-    cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+    cv::Mat fine;
     cv::resize(grey, fine, working_size(grey.size(), kTextureSide), 0, 0, cv::INTER_AREA);
     fine.convertTo(fine, CV_32F);
     // In place where it can be: each fresh buffer costs its pages.
@@ -189,11 +188,11 @@ bool frame_like(const cv::Mat &stats, int label, cv::Size size)
 
 } // namespace
 
-ContrastingRegion find_contrasting_region(const cv::Mat &picture)
+ContrastingRegion find_contrasting_region(const cv::Mat &picture, const cv::Mat &grey)
 {
     const cv::Mat bgr = as_bgr(picture);
     const cv::Size size = working_size(bgr.size(), kWorkingSide);
-    const cv::Mat contrast = contrast_map(lab_at(bgr, size), texture_at(bgr, size));
+    const cv::Mat contrast = contrast_map(lab_at(bgr, size), texture_at(given_or_grey(picture, grey), size));
 
     double peak = 0;
     cv::minMaxLoc(contrast, nullptr, &peak);
@@ -247,12 +246,13 @@ ContrastingRegion find_contrasting_region(const cv::Mat &picture)
             busy, standing};
 }
 
-std::optional<SalientRegion> find_salient_region(const cv::Mat &picture)
+std::optional<SalientRegion> find_salient_region(const cv::Mat &picture, const cv::Mat &grey)
 {
-    const ContrastingRegion contrasting = find_contrasting_region(picture);
+    const cv::Mat greyLevels = given_or_grey(picture, grey);
+    const ContrastingRegion contrasting = find_contrasting_region(picture, greyLevels);
     if (contrasting.region || !contrasting.busy)
         return contrasting.region;
-    return find_spectral_residual_region(picture);
+    return find_spectral_residual_region(picture, greyLevels);
 }
 
 } // namespace vemora

@@ -18,8 +18,10 @@ struct SalientRegion {
 // when nothing stands out (a flat, smoothly shaded or evenly patterned
 // picture). A region that differs from the picture's smooth colour or from
 // its usual texture, weighed by its size and that difference; in a busy
-// picture where no region stands out so, the spectral residual's.
-std::optional<SalientRegion> find_salient_region(const cv::Mat &picture);
+// picture where no region stands out so, the spectral residual's. grey is
+// the picture in grey levels where the caller has made it already (the
+// search has, for the cascades), else empty.
+std::optional<SalientRegion> find_salient_region(const cv::Mat &picture, const cv::Mat &grey = cv::Mat());
 
 // What the contrast pass of find_salient_region found: a region, nothing at
 // all (a smooth picture, or one where only specks and a frame differ from the
@@ -31,10 +33,13 @@ struct ContrastingRegion {
     bool busy = false;
     double standing = 0.0;
 };
-ContrastingRegion find_contrasting_region(const cv::Mat &picture);
+ContrastingRegion find_contrasting_region(const cv::Mat &picture, const cv::Mat &grey = cv::Mat());
 
 // The spectral residual's most salient region alone, for pictures whose
 // subject differs from its ground only in shape and arrangement.
-std::optional<SalientRegion> find_spectral_residual_region(const cv::Mat &picture);
+std::optional<SalientRegion> find_spectral_residual_region(const cv::Mat &picture, const cv::Mat &grey = cv::Mat());
+
+// grey when it is given, else the picture (grey, BGR or BGRA) in grey levels.
+cv::Mat given_or_grey(const cv::Mat &picture, const cv::Mat &grey);
 
 } // namespace vemora
