@@ -31,7 +31,8 @@ struct Running {
 // gives back buffers of up to a few megabytes again and again (the
 // automatic centre's copies, the cascades' levels, the colour PNG's
 // bands). glibc maps each afresh, and every page's first touch (a page
-// fault, dear on a virtual machine) is paid again; kept in the heap once
+// fault, about 10 us a page on the virtual machines we measured) is paid
+// again; kept in the heap once
 // freed, they are touched once. With --center auto on a 24 MP JPEG: 2,000
 // page faults fewer of 12,500, processor time 2 % lower, the peak 2 MB
 // higher. The picture-sized buffers are larger and still mapped and given
