@@ -96,17 +96,6 @@ SalientRegion region_around(const cv::Mat &smooth, cv::Point peak, double level)
 
 } // namespace
 
-cv::Mat given_or_grey(const cv::Mat &picture, const cv::Mat &grey)
-{
-    if (!grey.empty())
-        return grey;
-    if (picture.channels() == 1)
-        return picture;
-    cv::Mat made;
-    cv::cvtColor(picture, made, picture.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
-    return made;
-}
-
 std::optional<SalientRegion> find_spectral_residual_region(const cv::Mat &picture, const cv::Mat &grey)
 {
     const cv::Mat small = saliency_scale(given_or_grey(picture, grey));

@@ -188,6 +188,17 @@ bool frame_like(const cv::Mat &stats, int label, cv::Size size)
 
 } // namespace
 
+cv::Mat given_or_grey(const cv::Mat &picture, const cv::Mat &grey)
+{
+    if (!grey.empty())
+        return grey;
+    if (picture.channels() == 1)
+        return picture;
+    cv::Mat made;
+    cv::cvtColor(picture, made, picture.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
+    return made;
+}
+
 ContrastingRegion find_contrasting_region(const cv::Mat &picture, const cv::Mat &grey)
 {
     const cv::Mat bgr = as_bgr(picture);
