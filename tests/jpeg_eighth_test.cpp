@@ -55,6 +55,9 @@ TEST_F(JpegEighthTest, GivesLibjpegsEighth)
         // each block's mean is all there is; where chroma is subsampled,
         // libjpeg draws it from a few more coefficients than the mean.
         double meanDifference;
+        // Without grain most blocks end after a few short codes, which the
+        // reader skips two at a time.
+        bool smooth = false;
     } cases[] = {
         {{"420 large", 3, 2, 2, false, 0, 95}, 2403, 1801, 3.0},
         {{"444 large", 3, 1, 1, false, 0, 95}, 2000, 1500, 0.5},
@@ -63,10 +66,12 @@ TEST_F(JpegEighthTest, GivesLibjpegsEighth)
         {{"444 one block", 3, 1, 1}, 7, 5, 0.5},
         {{"grey large", 1, 1, 1, false, 0, 98}, 3001, 2001, 0.0},
         {{"grey odd", 1, 1, 1}, 9, 17, 0.0},
+        {{"grey smooth", 1, 1, 1, false, 0, 75}, 3001, 2001, 0.0, true},
+        {{"420 smooth", 3, 2, 2, false, 0, 85}, 2403, 1801, 3.0, true},
     };
     for (const auto &c : cases) {
         const std::string path = path_of(std::string(c.kind.name) + ".jpg");
-        write_jpeg_kind(path, c.kind, grainy(c.width, c.height));
+        write_jpeg_kind(path, c.kind, c.smooth ? make_photo_like(c.width, c.height) : grainy(c.width, c.height));
         const std::optional<cv::Mat> ours = decode_jpeg_eighth(path);
         ASSERT_TRUE(ours) << c.kind.name;
         const cv::Mat libjpegs = cv::imread(path, cv::IMREAD_REDUCED_COLOR_8);
