@@ -536,10 +536,10 @@ struct Chain {
 };
 
 // The Huffman-coded data read by two threads, one from its start, one
-// from its middle, into the blocks' means.
+// from its middle, into the blocks' means (or by the first alone).
 class TwoReaders {
 public:
-    TwoReaders(const Layout &layout, int file, std::size_t size)
+    TwoReaders(const Layout &layout, int file, std::size_t size, unsigned readers)
         : file_(file)
         , size_(size)
         , reader_(layout)
@@ -549,6 +549,7 @@ public:
         , begin_(layout.dataStart)
         , middle_(layout.dataStart + (size - layout.dataStart) / 2)
         , first_(file, size, layout.dataStart, middle_)
+        , readers_(readers)
     {
     }
 
@@ -556,7 +557,7 @@ public:
     // cleanly to the last unit.
     std::optional<std::vector<cv::Mat>> read()
     {
-        const bool split = size_ - middle_ >= kSplitFrom / 2;
+        const bool split = readers_ > 1 && size_ - middle_ >= kSplitFrom / 2;
         std::atomic<int> next {0};
         fan_out(split ? 2 : 1, [&](unsigned) {
             for (int piece = next++; piece < 2; piece = next++) {
@@ -665,6 +666,7 @@ private:
     // The reader from the start: where it is, the next unit, and whether
     // all it read decoded.
     BitReader first_;
+    unsigned readers_;
     std::vector<std::int16_t> unit_differences_ = std::vector<std::int16_t>(perUnit_);
     std::size_t unit_ = 0;
     bool clean_ = true;
@@ -689,7 +691,7 @@ cv::Mat to_bgr(const Layout &layout, std::vector<cv::Mat> planes)
     return bgr;
 }
 
-std::optional<cv::Mat> read_eighth(const std::string &path)
+std::optional<cv::Mat> read_eighth(const std::string &path, unsigned readers)
 {
     const FileHandle file = open_regular_file(path);
     struct stat info {};
@@ -699,7 +701,7 @@ std::optional<cv::Mat> read_eighth(const std::string &path)
     Layout layout;
     if (!read_layout(file.get(), layout) || layout.dataStart >= size)
         return std::nullopt;
-    std::optional<std::vector<cv::Mat>> planes = TwoReaders(layout, ::fileno(file.get()), size).read();
+    std::optional<std::vector<cv::Mat>> planes = TwoReaders(layout, ::fileno(file.get()), size, readers).read();
     if (!planes)
         return std::nullopt;
     return to_bgr(layout, *std::move(planes));
@@ -707,10 +709,10 @@ std::optional<cv::Mat> read_eighth(const std::string &path)
 
 } // namespace
 
-std::optional<cv::Mat> decode_jpeg_eighth(const std::string &path) noexcept
+std::optional<cv::Mat> decode_jpeg_eighth(const std::string &path, unsigned readers) noexcept
 {
     try {
-        return read_eighth(path);
+        return read_eighth(path, readers);
     } catch (...) {
         return std::nullopt; // short of memory or threads: libjpeg's decode says what it can
     }

@@ -21,11 +21,15 @@ namespace vemora {
 // arriving there, takes over the second's blocks from the first block
 // start both found.
 //
+// readers is how many threads read the data: 2, or 1 where other work keeps
+// a core busy meanwhile (a second reader costs about 40 % more processor
+// time than one alone: a fresh thread, the blocks it hands over).
+//
 // Nothing for JPEGs this does not read (progressive or arithmetic-coded,
 // with restart markers, 12-bit, CMYK or RGB, chroma sampled other than once
 // per 1 x 1, 2 x 1, 1 x 2 or 2 x 2 luma blocks, turned by an orientation tag,
 // several scans), nor for data that does not decode cleanly to the last
 // block: the caller then decodes through libjpeg, which says what is wrong.
-std::optional<cv::Mat> decode_jpeg_eighth(const std::string &path) noexcept;
+std::optional<cv::Mat> decode_jpeg_eighth(const std::string &path, unsigned readers = 2) noexcept;
 
 } // namespace vemora

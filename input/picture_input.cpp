@@ -221,7 +221,7 @@ enum class Look { Again, Once };
 // A JPEG decoded at a reduction, its end marker checked; a copy to show is
 // kept for a second look while the file stays as it is.
 DecodedPicture checked_reduced_decode(const std::string &path, std::FILE *file, const JpegHeader &header, int reduction,
-                                      Look look)
+                                      Look look, unsigned readers)
 {
     const std::optional<FileIdentity> identity = identity_of(file);
     if (identity)
@@ -231,7 +231,7 @@ DecodedPicture checked_reduced_decode(const std::string &path, std::FILE *file, 
     JpegEnding ending = JpegEnding::Malformed;
     // At an eighth, two threads read the data, then the end marker is looked for.
     if (reduction == 8) {
-        if (std::optional<cv::Mat> eighth = decode_jpeg_eighth(path)) {
+        if (std::optional<cv::Mat> eighth = decode_jpeg_eighth(path, readers)) {
             reduced = DecodedPicture(*std::move(eighth));
             ending = find_jpeg_end(file, header);
         }
@@ -262,13 +262,13 @@ DecodedPicture checked_reduced_decode(const std::string &path, std::FILE *file, 
 // min_pixels, not shrunk further, with its full size; or nothing when the
 // reduced sides do not tell that size (the whole decode then settles it).
 std::optional<Result<ScreenCopy>> reduced_jpeg_copy(const std::string &path, std::FILE *file, const JpegHeader &header,
-                                                    cv::Size box, double min_pixels, Look look)
+                                                    cv::Size box, double min_pixels, Look look, unsigned readers)
 {
     const double w = static_cast<double>(header.width), h = static_cast<double>(header.height);
     const int reduction = jpeg_reduction(header.width, header.height, screen_scale(w, h, box, min_pixels));
     if (reduction == 1)
         return std::nullopt;
-    const DecodedPicture reduced = checked_reduced_decode(path, file, header, reduction, look);
+    const DecodedPicture reduced = checked_reduced_decode(path, file, header, reduction, look, readers);
     if (!reduced)
         return Result<ScreenCopy>(reduced.problem());
     const cv::Mat &image = reduced.value();
@@ -298,7 +298,7 @@ Result<ScreenCopy> screen_copy_of_file(const std::string &path, cv::Size box, do
             return too_many_pixels(path);
         if (header.ending == JpegEnding::Whole && header.width > 0 && header.height > 0) {
             if (std::optional<Result<ScreenCopy>> copy
-                = reduced_jpeg_copy(path, file.get(), header, box, min_pixels, Look::Again)) {
+                = reduced_jpeg_copy(path, file.get(), header, box, min_pixels, Look::Again, 2)) {
                 if (!*copy)
                     return *std::move(copy);
                 const ScreenCopy &reduced = copy->value();
@@ -318,7 +318,7 @@ Result<ScreenCopy> screen_copy_of_file(const std::string &path, cv::Size box, do
 // A JPEG's reduced decode of at least that many pixels, or nothing for any
 // other file, one the decoders refuse, or one too small to reduce: the
 // caller's whole decode then settles it, and says why.
-std::optional<ScreenCopy> reduced_jpeg(const std::string &path, std::int64_t at_least)
+std::optional<ScreenCopy> reduced_jpeg(const std::string &path, std::int64_t at_least, unsigned readers)
 {
     if (input_file_problem(path))
         return std::nullopt;
@@ -331,7 +331,7 @@ std::optional<ScreenCopy> reduced_jpeg(const std::string &path, std::int64_t at_
         return std::nullopt;
     // A box of one pixel: the reduction is set by at_least alone.
     const std::optional<Result<ScreenCopy>> copy =
-        reduced_jpeg_copy(path, file.get(), header, cv::Size(1, 1), static_cast<double>(at_least), Look::Once);
+        reduced_jpeg_copy(path, file.get(), header, cv::Size(1, 1), static_cast<double>(at_least), Look::Once, readers);
     if (!copy || !*copy)
         return std::nullopt;
     return copy->value();
@@ -375,10 +375,10 @@ Result<ScreenCopy> decode_screen_copy(const std::string &path, cv::Size box, dou
     }
 }
 
-std::optional<ScreenCopy> decode_reduced_jpeg(const std::string &path, std::int64_t at_least) noexcept
+std::optional<ScreenCopy> decode_reduced_jpeg(const std::string &path, std::int64_t at_least, unsigned readers) noexcept
 {
     try {
-        return reduced_jpeg(path, at_least);
+        return reduced_jpeg(path, at_least, readers);
     } catch (...) {
         return std::nullopt; // the whole decode says what went wrong
     }

@@ -53,7 +53,10 @@ CentreReader automatic_centre_reader(const AutomaticCentre &how)
             load_cascades(options);
             return true;
         });
-        const std::optional<SuggestionCopy> copy = read_reduced_suggestion_copy(path);
+        // The picture decodes row by row meanwhile, keeping a core busy: a
+        // second reader would only add its own cost (on a 24 MP JPEG of
+        // noise about 12 ms of processor time).
+        const std::optional<SuggestionCopy> copy = read_reduced_suggestion_copy(path, 1);
         if (loading)
             loading->get();
         if (!copy)

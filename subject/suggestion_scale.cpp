@@ -39,9 +39,9 @@ int to_full_pixel(double edge, int scaled_length, int full_length)
     return std::clamp(static_cast<int>(std::floor(position)), 0, std::max(0, full_length - 1));
 }
 
-std::optional<SuggestionCopy> read_reduced_suggestion_copy(const std::string &path)
+std::optional<SuggestionCopy> read_reduced_suggestion_copy(const std::string &path, unsigned readers)
 {
-    const auto reduced = decode_reduced_jpeg(path, static_cast<std::int64_t>(kLeastReducedPixels));
+    const auto reduced = decode_reduced_jpeg(path, static_cast<std::int64_t>(kLeastReducedPixels), readers);
     if (!reduced)
         return std::nullopt;
     const cv::Size size = suggestion_size(reduced->full);

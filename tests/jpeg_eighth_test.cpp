@@ -79,6 +79,10 @@ TEST_F(JpegEighthTest, GivesLibjpegsEighth)
         cv::Mat difference;
         cv::absdiff(*ours, libjpegs, difference);
         EXPECT_LE(cv::mean(difference.reshape(1))[0], c.meanDifference) << c.kind.name;
+        // One reader alone, as beside a decode, reads the same means.
+        const std::optional<cv::Mat> alone = decode_jpeg_eighth(path, 1);
+        ASSERT_TRUE(alone) << c.kind.name;
+        EXPECT_EQ(cv::norm(*alone, *ours, cv::NORM_INF), 0) << c.kind.name;
     }
 }
 

@@ -50,8 +50,10 @@ Result<ScreenCopy> decode_screen_copy(const std::string &path, cv::Size box, dou
 // (the caller brings it to the size it needs). Nothing for other formats,
 // for a JPEG too small to reduce, and for every file that decode_picture
 // refuses or whose reduced decode fails: the caller then decodes the whole
-// picture, which says why. Never throws.
-std::optional<ScreenCopy> decode_reduced_jpeg(const std::string &path, std::int64_t at_least) noexcept;
+// picture, which says why. readers: how many threads read a baseline JPEG's
+// eighth (1 where other work keeps a core busy meanwhile). Never throws.
+std::optional<ScreenCopy> decode_reduced_jpeg(const std::string &path, std::int64_t at_least,
+                                              unsigned readers = 2) noexcept;
 
 // The output file stem of an input path: the base name without its last
 // extension ("photo.jpg" gives "photo", "photo" stays "photo", ".png" gives "").

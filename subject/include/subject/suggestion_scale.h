@@ -62,8 +62,8 @@ struct SuggestionCopy {
 // (shrunk, or enlarged from a reduction under kSuggestionPixels). Nothing
 // for other formats, JPEGs too small to reduce to kLeastReducedPixels, and
 // files decode_picture would refuse or the reduced decode fails on: the
-// caller then decodes the whole picture.
-std::optional<SuggestionCopy> read_reduced_suggestion_copy(const std::string &path);
+// caller then decodes the whole picture. readers as for decode_reduced_jpeg.
+std::optional<SuggestionCopy> read_reduced_suggestion_copy(const std::string &path, unsigned readers = 2);
 
 // The copy of any picture file: read_reduced_suggestion_copy where it
 // gives one, else the whole picture decoded and scaled for the suggestion
