@@ -22,8 +22,8 @@ namespace vemora {
 // start both found.
 //
 // readers is how many threads read the data: 2, or 1 where other work keeps
-// a core busy meanwhile (a second reader costs about 40 % more processor
-// time than one alone: a fresh thread, the blocks it hands over).
+// a core busy meanwhile (two cost about a third more processor time than
+// one alone: a fresh thread, its buffers, the blocks handed over).
 //
 // Nothing for JPEGs this does not read (progressive or arithmetic-coded,
 // with restart markers, 12-bit, CMYK or RGB, chroma sampled other than once

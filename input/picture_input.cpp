@@ -229,7 +229,7 @@ DecodedPicture checked_reduced_decode(const std::string &path, std::FILE *file, 
             return *std::move(picture);
     std::optional<DecodedPicture> reduced;
     JpegEnding ending = JpegEnding::Malformed;
-    // At an eighth, two threads read the data, then the end marker is looked for.
+    // At an eighth, one or two threads read the data, then the end marker is looked for.
     if (reduction == 8) {
         if (std::optional<cv::Mat> eighth = decode_jpeg_eighth(path, readers)) {
             reduced = DecodedPicture(*std::move(eighth));
