@@ -62,9 +62,11 @@ struct HuffmanTable {
     // (an eighth's read: about a tenth less processor time on noise, a fifth
     // on a photo).
     std::array<std::uint16_t, 1 << kSkipLookahead> skipTwo {};
-    // The length of the code alone where skip has an entry.
-    std::array<std::uint8_t, 1 << kSkipLookahead> codeLength {};
 };
+
+// By the next kSkipLookahead bits, the length of the AC code alone where
+// skip has an entry: needed only while the tables are built.
+using CodeLengths = std::array<std::uint8_t, 1 << kSkipLookahead>;
 
 std::uint16_t skip_entry(int length, int symbol)
 {
@@ -76,7 +78,7 @@ std::uint16_t skip_entry(int length, int symbol)
 // Fills skipTwo from skip. The bits after the first code and its value are
 // looked up with zeros after them: where the second code lies within the
 // bits looked at, the zeros fall past it and its entry is its own.
-void fill_skip_two(HuffmanTable &table)
+void fill_skip_two(HuffmanTable &table, const CodeLengths &codeLength)
 {
     constexpr unsigned kLast = (1u << kSkipLookahead) - 1;
     for (unsigned bits = 0; bits <= kLast; ++bits) {
@@ -87,7 +89,7 @@ void fill_skip_two(HuffmanTable &table)
             continue;
         const unsigned rest = (bits << taken) & kLast;
         const std::uint16_t second = table.skip[rest];
-        if (second == 0 || taken + table.codeLength[rest] > kSkipLookahead)
+        if (second == 0 || taken + codeLength[rest] > kSkipLookahead)
             continue;
         table.skipTwo[bits]
             = static_cast<std::uint16_t>((((first >> 6) + (second >> 6)) << 6) | (taken + (second & 63u)));
@@ -107,6 +109,7 @@ bool build_table(const JHUFF_TBL &source, HuffmanTable &table)
     std::copy(source.huffval, source.huffval + count, table.values.begin());
     std::int32_t code = 0;
     int index = 0;
+    CodeLengths codeLength {};
     for (int length = 1; length <= 16; ++length) {
         const int codes = source.bits[length];
         // No code may be all ones.
@@ -124,13 +127,13 @@ bool build_table(const JHUFF_TBL &source, HuffmanTable &table)
             for (int shift = kSkipLookahead - length, fill = code << std::max(shift, 0);
                  shift >= 0 && (symbol & 15) <= 10 && fill < (code + 1) << shift; ++fill) {
                 table.skip[static_cast<std::size_t>(fill)] = skip_entry(length, symbol);
-                table.codeLength[static_cast<std::size_t>(fill)] = static_cast<std::uint8_t>(length);
+                codeLength[static_cast<std::size_t>(fill)] = static_cast<std::uint8_t>(length);
             }
         }
         table.maxCode[static_cast<std::size_t>(length)] = codes > 0 ? code - 1 : -1;
         code <<= 1;
     }
-    fill_skip_two(table);
+    fill_skip_two(table, codeLength);
     return true;
 }
 
