@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <link.h>
+#include <sched.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
@@ -19,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace vemora;
 
@@ -93,6 +95,31 @@ TEST(FanOut, PassesOnTheFirstErrorOnceEveryWorkerHasReturned)
         }
         EXPECT_EQ(stops.load(), 1) << "thrown by worker " << thrower;
         EXPECT_EQ(left.load(), entered.load()) << "thrown by worker " << thrower;
+    }
+}
+
+// A thread kept to some of the cores (as taskset or a container's cpuset
+// keeps a process) counts only those.
+TEST(FanOut, EveryCoreCountsTheCoresAllowed)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_EQ(every_core(), static_cast<unsigned>(CPU_COUNT(&allowed)));
+    std::vector<int> cores;
+    for (int core = 0; core < CPU_SETSIZE && cores.size() < 2; ++core)
+        if (CPU_ISSET(core, &allowed))
+            cores.push_back(core);
+    for (std::size_t kept = 1; kept <= cores.size(); ++kept) {
+        unsigned counted = 0;
+        std::thread([&] {
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (std::size_t i = 0; i < kept; ++i)
+                CPU_SET(cores[i], &some);
+            if (sched_setaffinity(0, sizeof some, &some) == 0)
+                counted = every_core();
+        }).join();
+        EXPECT_EQ(counted, kept);
     }
 }
 

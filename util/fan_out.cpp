@@ -3,6 +3,8 @@
 
 #include "util/side_thread.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <exception>
 #include <future>
@@ -41,7 +43,17 @@ private:
 
 } // namespace
 
-unsigned every_core() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned every_core()
+{
+    // The cores this process may run on: under taskset or a container's
+    // cpuset that is fewer than the machine has, and a thread per core of
+    // the machine would only wait for its turn.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void fan_out(unsigned workers, const std::function<void(unsigned worker)> &work, const std::function<void()> &stop)
 {

@@ -5,8 +5,8 @@
 
 namespace vemora {
 
-// How many threads work that keeps a core busy is worth: one per core, and
-// one when the system cannot tell.
+// How many threads work that keeps a core busy is worth: one per core the
+// process may run on (its affinity), and one when the system cannot tell.
 unsigned every_core();
 
 // Runs work(worker) on up to workers threads: worker 0 on the calling
