@@ -19,7 +19,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-31}
 # shellcheck source=bench/bench_tree.sh
 . "$root/bench/bench_tree.sh"
-bench_tree "$root/build-bench" vemora-convert vemora-make-noise vemora-subject-bench
+bench_tree "$root/build-bench" vemora-convert-launcher vemora-make-noise vemora-subject-bench
 work=$build/workloads out=$build/bench-out/auto-centre
 mkdir -p "$work" "$out"
 noise=$work/noise-6000x4000.jpg

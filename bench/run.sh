@@ -37,7 +37,7 @@ if [ "${1:-}" = window ]; then
   exec "$build/bench/vemora-window-bench" "${2:-3}"
 fi
 runs=${1:-5}
-bench_tree "$root/build-bench" vemora-convert vemora-floor vemora-svg-rate vemora-make-photo \
+bench_tree "$root/build-bench" vemora-convert-launcher vemora-floor vemora-svg-rate vemora-make-photo \
   vemora-same-pixels make_test_picture
 work=$build/workloads
 convert=${BENCH_CONVERT:-$build/cli/vemora-convert}

@@ -31,7 +31,7 @@ for tool in ffmpeg ffprobe farm-bench /usr/bin/time; do
 done
 # shellcheck source=bench/bench_tree.sh
 . "$root/bench/bench_tree.sh"
-bench_tree "$root/build-bench" vemora-convert vemora-video-phases
+bench_tree "$root/build-bench" vemora-convert-launcher vemora-video-phases
 convert=${BENCH_CONVERT:-$build/cli/vemora-convert}
 work=$build/workloads out=$build/bench-out/video
 mkdir -p "$work" "$out"
