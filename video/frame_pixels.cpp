@@ -51,13 +51,28 @@ void set_range(SwsContext *scaler, bool source_full, bool target_full)
 
 cv::Mat turned(const cv::Mat &picture, int degrees)
 {
+    if (degrees % 360 == 0)
+        return picture;
     cv::Mat result;
+    turn_into(picture, degrees, result);
+    return result;
+}
+
+void turn_into(const cv::Mat &picture, int degrees, cv::Mat &target)
+{
     switch (degrees) {
-    case 90: cv::rotate(picture, result, cv::ROTATE_90_CLOCKWISE); return result;
-    case 180: cv::rotate(picture, result, cv::ROTATE_180); return result;
-    case 270: cv::rotate(picture, result, cv::ROTATE_90_COUNTERCLOCKWISE); return result;
-    default: return picture;
+    case 90: cv::rotate(picture, target, cv::ROTATE_90_CLOCKWISE); return;
+    case 180: cv::rotate(picture, target, cv::ROTATE_180); return;
+    case 270: cv::rotate(picture, target, cv::ROTATE_90_COUNTERCLOCKWISE); return;
+    default: picture.copyTo(target); return;
     }
+}
+
+cv::Mat padded_bgr(int rows, int cols)
+{
+    const int stride = (cols * 3 + 63) / 64 * 64;
+    const cv::Mat buffer(rows + 1, stride, CV_8U);
+    return buffer(cv::Rect(0, 0, cols * 3, rows)).reshape(3);
 }
 
 cv::Mat FramePixels::upright_bgr(const AVFrame &frame)
@@ -66,7 +81,7 @@ cv::Mat FramePixels::upright_bgr(const AVFrame &frame)
     const AVPixelFormat format = plain_format(static_cast<AVPixelFormat>(frame.format), full);
     toBgr_.reset(scaler_for(toBgr_.release(), frame.width, frame.height, format, AV_PIX_FMT_BGR24, width_, height_));
     set_range(toBgr_.get(), full, true);
-    cv::Mat stored(height_, width_, CV_8UC3);
+    cv::Mat stored = padded_bgr(height_, width_);
     std::uint8_t *planes[4] = {stored.data, nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(stored.step[0]), 0, 0, 0};
     sws_scale(toBgr_.get(), frame.data, frame.linesize, 0, frame.height, planes, strides);
@@ -75,15 +90,25 @@ cv::Mat FramePixels::upright_bgr(const AVFrame &frame)
 
 void FramePixels::to_frame(const cv::Mat &upright, AVFrame &target)
 {
-    stored_ = turned(upright, (360 - rotation_) % 360);
-    if (!stored_.isContinuous())
-        stored_ = stored_.clone();
+    // The mosaic is an exact-size picture, which swscale would read past:
+    // it goes through a padded one, turned back on the way.
+    const int back = (360 - rotation_) % 360;
+    const cv::Size size = back % 180 == 0 ? upright.size() : cv::Size(upright.rows, upright.cols);
+    if (stored_.size() != size)
+        stored_ = padded_bgr(size.height, size.width);
+    const std::uint8_t *padded = stored_.data;
+    turn_into(upright, back, stored_);
+    if (stored_.data != padded) { // OpenCV chose a buffer of its own after all
+        const cv::Mat turnedBack = stored_;
+        stored_ = padded_bgr(size.height, size.width);
+        turnedBack.copyTo(stored_);
+    }
     fromBgr_.reset(scaler_for(fromBgr_.release(), stored_.cols, stored_.rows, AV_PIX_FMT_BGR24,
                               static_cast<AVPixelFormat>(target.format), target.width, target.height));
     set_range(fromBgr_.get(), true, target.color_range == AVCOL_RANGE_JPEG);
     const std::uint8_t *planes[4] = {stored_.data, nullptr, nullptr, nullptr};
     const int strides[4] = {static_cast<int>(stored_.step[0]), 0, 0, 0};
-    sws_scale(fromBgr_.get(), planes, strides, 0, target.height, target.data, target.linesize);
+    sws_scale(fromBgr_.get(), planes, strides, 0, stored_.rows, target.data, target.linesize);
 }
 
 } // namespace vemora

@@ -17,10 +17,12 @@ public:
     // clockwise to be shown.
     FramePixels(int width, int height, int rotation) : width_(width), height_(height), rotation_(rotation) {}
 
-    // The frame as it is shown: upright, 8-bit BGR.
+    // The frame as it is shown: upright, 8-bit BGR, over a padded buffer
+    // (rows need not follow each other).
     cv::Mat upright_bgr(const AVFrame &frame);
     // Fills target (its size and pixel format set, its buffers allocated)
-    // from the upright mosaic, turned back to the stored orientation.
+    // from the upright mosaic, turned back to the stored orientation. The
+    // mosaic may be any BGR picture; swscale reads a padded copy of it.
     void to_frame(const cv::Mat &upright, AVFrame &target);
 
 private:
@@ -34,5 +36,14 @@ private:
 
 // Turns a stored picture clockwise by degrees (0, 90, 180, 270), or back.
 cv::Mat turned(const cv::Mat &picture, int degrees);
+// The same into target, in target's own buffer where it has the turned size.
+void turn_into(const cv::Mat &picture, int degrees, cv::Mat &target);
+
+// A rows x cols BGR picture in a buffer that swscale may read and write:
+// FFmpeg's converters work in steps of several pixels and go past the end
+// of an exact-size picture (tens of bytes at some widths), so rows are
+// aligned to 64 bytes, as av_image_alloc aligns them, and a spare row
+// follows the last.
+cv::Mat padded_bgr(int rows, int cols);
 
 } // namespace vemora
