@@ -31,39 +31,16 @@ constexpr const char *kDebianCascade = "/usr/share/opencv4/haarcascades/haarcasc
 constexpr const char *kDebianCatCascades[] = {"/usr/share/opencv4/haarcascades/haarcascade_frontalcatface.xml",
                                               "/usr/share/opencv4/haarcascades/haarcascade_frontalcatface_extended.xml"};
 
-// OpenCV's second alternative frontal cascade: half the processor time of
-// its default one (on 6000 x 4000 pixels of noise, 196 against 392 ms),
-// and fewer false faces: the default one found a face in the heart of
-// scikit-learn's flower.jpg (15 hits).
-//
-// Windows grow by a fifth from one size to the next: half the windows of
-// steps of a tenth (noise: 93 against 178 ms of processor time), and half
-// the hits. At this step false faces gather at most 6 hits (gnome's
-// licorice-l read at an eighth and enlarged; 5 on OpenCV's box_in_scene)
-// against 9, 10 and 17 on the real faces of basketball1.png, messi5.jpg
-// and astronaut.png as they are, and 11 to 20 enlarged up to 11 times and
-// read back at a reduction. Moved by a pixel, a picture's counts change by
-// one or two either way: licorice-l's and box_in_scene's false faces then
-// reach 7, the real ones keep 8 or more. The coarse-to-fine scan
-// (accepted_windows) counts as OpenCV's whole scan does to within such a
-// step: on 138 pictures, each in the four one-pixel framings, both found
-// the same faces in 548 of 552; of the rest, one the same face 4 pixels
-// off, one a false face more, and two faces fewer: a chessboard's, and a
-// robot's in ml.png that only one of its framings gave 7 hits.
-// A face needs more hits than this:
+// OpenCV's second alternative frontal cascade: half the time of the default
+// one and fewer false faces. Windows grow by a fifth a step; a face needs
+// more hits than kMinNeighbours (docs/automatic-centre.md, "Faces").
 constexpr int kMinNeighbours = 6;
 constexpr double kScaleStep = 1.2;
 // How far windows may differ to count as one face: detectMultiScale's own.
 constexpr double kFaceGrouping = 0.2;
-// The smallest window searched, as a share of the shorter side. A face much
-// smaller is no subject for a detail area, patterns pass for faces mostly at
-// the cascade's smallest windows, and the small windows are most of the
-// search's time: a twelfth instead of a thirty-second took the search on
-// 6000 x 4000 pixels of noise from 1.2 s of processor time to 0.45 s (with
-// the default cascade). A face gathers its hits from windows of about three
-// quarters of its side up (messi5.jpg's 37-pixel face, default cascade: 14
-// hits from 28 pixels up as from 24, 10 from 34), so faces from about a
-// ninth of the shorter side up keep them all.
+// The smallest window searched, as a share of the shorter side: smaller
+// faces are no subject for a detail area, and the small windows cost most
+// (docs/automatic-centre.md, "Faces").
 constexpr int kShorterSidePerFace = 12;
 constexpr int kCascadeWindow = 24;
 
@@ -119,13 +96,9 @@ bool smaller_face(const cv::Rect &a, const cv::Rect &b)
     return std::make_tuple(a.area(), -a.y, -a.x) < std::make_tuple(b.area(), -b.y, -b.x);
 }
 
-// The cat cascades are far weaker than the face cascade: on OpenCV's example
-// photos, scikit-image's and the gnome backgrounds each alone gave false cat
-// faces of 4 to 7 hits, about as many as a real cat face gathers. Their raw
-// hits pooled, and only faces of at least a quarter of the shorter side (a
-// pet's portrait, not a pattern), left false ones of 5 hits on OpenCV's
-// rubberwhale1 and 2 only, while the cat of scikit-image's chelsea.png,
-// framed and enlarged in eight ways, gathered 3 to 8 (6 of the 8 reach 5).
+// The cat cascades are far weaker than the face cascade: their hits are
+// pooled, and only faces of a quarter of the shorter side count
+// (docs/automatic-centre.md, "Cat faces").
 constexpr int kShorterSidePerCatFace = 4;
 constexpr int kCatHitsNeeded = 5;
 constexpr double kCatGrouping = 0.2;

@@ -21,12 +21,8 @@ constexpr int kMirroredFraction = 4;
 // The map is smoothed at this fraction of the longer side, so a region wins
 // over a single speck.
 constexpr double kSmoothingFraction = 1.0 / 16.0;
-// The centre weighting's spread as a fraction of each side: a place a third
-// of the way across keeps exp(-1/72 / 0.04) = 0.71 of its weight, the
-// border 0.04. Chosen on the tune half of the evaluation photos: from 0.6
-// down to 0.15 it hit the same photos, ever nearer their boxes on average
-// (mean distance 7.3 % of the shorter side at 0.6, 5.8 % at 0.2, 5.7 % at
-// 0.15); at 0.1 it lost the cameraman. 0.2 keeps a step from that edge.
+// The centre weighting's spread as a fraction of each side, chosen on the
+// evaluation's tune half (docs/automatic-centre.md, "The centre bell").
 constexpr double kCentreSpread = 0.2;
 // Below this grey-level spread (of 255) at the saliency scale the picture is
 // flat: the map is normalised to 0..1 whatever it holds, so it cannot say so.

@@ -17,15 +17,9 @@ namespace vemora {
 constexpr double kSuggestionPixels = 1'000'000.0;
 
 // A large JPEG is read for the search at the coarsest reduction (1/2, 1/4,
-// 1/8) that keeps at least this many pixels, then brought to the search
-// size. The smallest face searched (a twelfth of the shorter side) still
-// spans about 37 of its pixels, nearly twice the face cascade's window, so
-// the cascade finds on it what it finds on a finer copy: the hits on faces
-// and false faces of 6000 x 3800 and 4096 x 4096 photos read at 1/8 and
-// enlarged came within two of those read at 1/4 and shrunk. A 24 MP photo
-// is then read at an eighth (a baseline JPEG by two threads): the whole
-// --center auto run took 0.85 times as long on a 24 MP JPEG of noise, 0.97
-// on a photo, as with the quarter.
+// 1/8) that keeps at least this many pixels, then brought to the search size:
+// the cascades find on it what they find on a finer copy
+// (docs/automatic-centre.md, "The reduced copy").
 constexpr double kLeastReducedPixels = 300'000.0;
 
 // A copy is at most this long: a strip many times longer than wide would
