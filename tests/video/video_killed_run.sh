@@ -1,70 +1,33 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# A clip's run stopped in the middle (SIGINT or SIGTERM to the program,
-# SIGKILL to its whole process group) loses nothing: an earlier
-# STEM_mosaic.mp4 stays byte for byte, without one none appears, unless the
-# run had finished, and then the file is whole. SIGINT and SIGTERM leave no
-# temporary file either (a run folder of a commit cut short aside, which the
-# next run settles); SIGKILL may leave a hidden one, never a visible one.
-# usage: video_killed_run.sh CONVERT WORK_DIR
-set -u -m # job control: each run in a process group of its own, SIGINT as a terminal sends it
-convert=$1 work=$2
+# A clip's run stopped by SIGINT, SIGTERM or SIGKILL at each step of writing
+# STEM_mosaic.mp4, with and without an earlier one: the commit stop shim
+# holds the clip's process at the step until the signal has come, so each
+# outcome is reached on every machine. Stopped before its journal (the
+# mosaic being encoded, named in the run folder, the earlier one kept), an
+# earlier STEM_mosaic.mp4 stays byte for byte, without one none appears, and
+# nothing else visible does; after it, the hidden run folder stays with its
+# journal, and the next output written into the folder, here another clip's,
+# first puts the whole new mosaic in place, byte for byte. Not stopped, the
+# run leaves the whole new mosaic.
+# usage: video_killed_run.sh CONVERT STOP_SHIM WORK_DIR
+set -u
+convert=$1 shim=$2 work=$3
 . "$(dirname "$0")/video_lib.sh"
-work=$(pwd)
+. "$here/../commit_stops_lib.sh"
 
-# 600 frames of 640 x 360: several seconds of work, whatever the machine.
-make_clip long.mp4 640x360 24 25 -preset ultrafast
-length=$(frames_decoded long.mp4)
-echo "an earlier mosaic, kept as it is" > earlier
-# A run that refuses clips would leave everything in place: make sure it converts one.
-make_clip short.mp4 96x64 1 10
-"$convert" --quiet --output-dir "$work/first" short.mp4 || fail "a short clip was not converted"
-[ -f first/short_mosaic.mp4 ] || fail "a short clip gave no short_mosaic.mp4"
-stopped=0
+make_clip clip.mp4 96x64 1 10
+make_clip other.mp4 32x32 0.3 10
+# x264's output repeats exactly, so a settled mosaic can be told from a whole run's by its bytes.
+options=(--quiet --preset ultrafast)
+"$convert" "${options[@]}" --output-dir newer clip.mp4 || fail "reference run"
+[ "$(frames_decoded newer/clip_mosaic.mp4)" = "$(frames_decoded clip.mp4)" ] || fail "the reference mosaic is not whole"
+mkdir earlier none
+echo "an earlier mosaic, kept as it is" > earlier/clip_mosaic.mp4
 
-# signal, seconds before it, whether an earlier output is there
-cases=("INT 0.5 earlier" "TERM 0.5 none" "TERM 2 earlier" "KILL 0.5 earlier" "KILL 2 none")
-for case in "${cases[@]}"; do
-  set -- $case
-  signal=$1 delay=$2 before=$3
-  rm -rf out && mkdir out
-  [ "$before" = earlier ] && cp earlier out/long_mosaic.mp4
-  "$convert" --quiet --output-dir "$work/out" long.mp4 >/dev/null 2>"err-$signal-$delay" &
-  pid=$!
-  sleep "$delay"
-  if [ "$signal" = KILL ]; then kill -KILL -- "-$pid" 2>/dev/null; else kill -s "$signal" "$pid" 2>/dev/null; fi \
-    && stopped=$((stopped + 1))
-  wait "$pid" 2>/dev/null
-  # The clip's process may outlive the program until its own signal is
-  # handled: wait for every process of this run to end, however long.
-  for _ in $(seq 6000); do
-    pgrep -f -- "--output-dir $work/out" >/dev/null || break
-    sleep 0.05
-  done
-  pgrep -f -- "--output-dir $work/out" >/dev/null && fail "SIG$signal after ${delay}s: processes still running after 5 minutes"
-
-  what="SIG$signal after ${delay}s"
-  if [ -f out/long_mosaic.mp4 ] && ! cmp -s earlier out/long_mosaic.mp4; then
-    [ "$(frames_decoded out/long_mosaic.mp4)" = "$length" ] || fail "$what: a partial long_mosaic.mp4 took the name"
-    echo "$what: the run had finished"
-  elif [ "$before" = earlier ]; then
-    [ -f out/long_mosaic.mp4 ] || fail "$what: the earlier long_mosaic.mp4 is gone"
-    echo "$what: the earlier output stayed"
-  else
-    [ ! -e out/long_mosaic.mp4 ] || fail "$what: a long_mosaic.mp4 appeared"
-    echo "$what: nothing appeared"
-  fi
-  others=$(ls -A out | grep -v -x -e long_mosaic.mp4 -e '\.vemora-run\..*')
-  case $signal in
-    KILL) ! ls out | grep -q -v -x long_mosaic.mp4 || fail "$what: visible files left: $(ls out)" ;;
-    *) [ -z "$others" ] || fail "$what: temporary files left: $others" ;;
-  esac
-  if compgen -G "out/.vemora-run.*" >/dev/null; then
-    echo "$what: killed during the commit; the next run settles the folder"
-    "$convert" --quiet --output-dir "$work/out" long.mp4 || fail "$what: the next run failed"
-    compgen -G "out/.vemora-run.*" >/dev/null && fail "$what: the next run left the run folder"
-    [ "$(frames_decoded out/long_mosaic.mp4)" = "$length" ] || fail "$what: the next run's output is not whole"
-  fi
-done
-[ "$stopped" -gt 0 ] || fail "every run had ended before its signal: no run was stopped mid-clip"
+held_args=("${options[@]}" --output-dir dest clip.mp4)
+next_args=("${options[@]}" --output-dir dest other.mp4)
+next_stem=other_ outputs=1
+backups=1 kill_at_every_step earlier newer all
+backups=0 kill_at_every_step none newer turns
 echo "all cases passed"
