@@ -14,12 +14,12 @@
 // move (a new file about to replace its target), done (the journal about
 // to be removed). With COMMIT_STOP_AT=N, step N's line ends in " stopped"
 // and the process waits there until a signal ends it.
-#include <dlfcn.h>
+#include "preload_open.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,41 +73,15 @@ bool starts(const char *text, const char *prefix)
     return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-template <typename Function>
-Function next(const char *name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
+} // namespace
 
-using Open = int (*)(const char *, int, ...);
-
-int open_and_tell(const char *path, int flags, mode_t mode)
+int opened(const char *path, int flags, mode_t mode)
 {
-    const int fd = next<Open>("open")(path, flags, mode);
+    const int fd = real_open(path, flags, mode);
     if (fd >= 0 && (flags & O_TMPFILE) == O_TMPFILE)
         step("temporary", path);
     return fd;
 }
-
-// The mode argument is there only when the flags create a file.
-mode_t mode_of(int flags, va_list arguments)
-{
-    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
-}
-
-} // namespace
-
-extern "C" int open(const char *path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = mode_of(flags, arguments);
-    va_end(arguments);
-    return open_and_tell(path, flags, mode);
-}
-
-// The same function under its large-file name, which is the same call here.
-extern "C" int open64(const char *path, int flags, ...) __attribute__((alias("open")));
 
 extern "C" int linkat(int from_dir, const char *from, int to_dir, const char *to, int flags)
 {
