@@ -59,8 +59,13 @@ std::optional<Problem> create_output_folder(const std::string &folder)
 {
     if (folder.empty())
         return std::nullopt;
+    // Found first, so that no folder on the way is made for nothing.
+    if (std::optional<Problem> tooLong = output_folder_past_name_limits(folder))
+        return tooLong;
     std::error_code error, ignored;
     std::filesystem::create_directories(std::filesystem::path(folder), error);
+    if (error == std::errc::filename_too_long)
+        return output_folder_name_too_long(folder);
     if (!error || std::filesystem::symlink_status(std::filesystem::path(folder), ignored).type()
                       != std::filesystem::file_type::not_found)
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "cli/batch_report.h"
 #include "batch_run.h"
 #include "cli/terminal_progress.h"
+#include "cli/terminal_text.h"
 #include "input/picture_input.h"
 #include "cli/media_probe.h"
 #include "util/opencv_setup.h"
@@ -110,9 +111,13 @@ int main(int argc, char *argv[])
     case BatchParse::Action::ShowVersion:
         std::printf("vemora-convert %s\n", VEMORA_VERSION);
         return checked_standard_output(0, outputClosed, 0);
-    case BatchParse::Action::UsageError:
-        std::fprintf(stderr, "vemora-convert: %s\nTry 'vemora-convert --help'.\n", parsed.text.c_str());
+    case BatchParse::Action::UsageError: {
+        // Shown as the pictures' lines are: a value or a track's line may
+        // hold a NUL byte or control characters.
+        const std::string line = "vemora-convert: " + printable(parsed.text) + "\nTry 'vemora-convert --help'.\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
         return 2;
+    }
     case BatchParse::Action::Convert:
         break;
     }

@@ -29,12 +29,27 @@ namespace {
 
 Problem unreadable(const std::string &path) { return {ProblemCode::Undecodable, {path}}; }
 
+// Where a chain of symbolic links ends, as a path from here.
+std::string link_end(std::filesystem::path at)
+{
+    std::error_code ec;
+    for (int hop = 0; hop < 40 && std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec)); ++hop)
+        at = at.parent_path() / std::filesystem::read_symlink(at, ec);
+    return at.native();
+}
+
 std::optional<Problem> file_problem_of(const std::string &path)
 {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status))
+    if (ec || !std::filesystem::exists(status)) {
+        // A link that leads nowhere is there to be seen: say where it leads.
+        std::error_code linkEc;
+        if (status.type() == std::filesystem::file_type::not_found
+            && std::filesystem::is_symlink(std::filesystem::symlink_status(path, linkEc)))
+            return Problem{ProblemCode::LinkToNothing, {path, link_end(path)}};
         return Problem{ProblemCode::PictureMissing, {path}};
+    }
     if (std::filesystem::is_directory(status))
         return Problem{ProblemCode::PathIsFolder, {path}};
     if (!std::filesystem::is_regular_file(status))

@@ -39,6 +39,8 @@ std::optional<Problem> folder_problem(const fs::path &folder)
 {
     std::error_code ec;
     const fs::file_status status = fs::status(folder, ec);
+    if (ec == std::errc::filename_too_long)
+        return output_folder_name_too_long(folder.native());
     if (ec || !fs::exists(status))
         return Problem{ProblemCode::OutputFolderMissing, {folder.native()}};
     if (!fs::is_directory(status))

@@ -57,6 +57,47 @@ expect_status 1 "output folder under a file"
 [ "$(grep -c '^vemora-convert: [a-z]*.png: Could not create the folder "a-file/new": Not a directory$' err)" -eq 2 ] \
   || fail "output folder under a file: not one line with the reason for each picture"
 
+# An output folder whose name or path is longer than the system allows is
+# said to be too long, with the limits, not to be missing.
+long_name=$(printf 'n%.0s' {1..300})
+long_path=$(printf 'p/%.0s' {1..2100})
+for folder in "$long_name" "$long_path" "made/$long_name"; do
+  run --output-dir "$folder" good.png later.png
+  expect_status 1 "output folder of ${#folder} bytes"
+  [ "$(grep -c "^vemora-convert: [a-z]*.png: The name of the output folder \"$folder\" is too long: the system takes paths of at most 4095 bytes, with at most 255 bytes for each name in them\.$" err)" -eq 2 ] \
+    || fail "output folder of ${#folder} bytes: not one line saying the name is too long for each picture"
+done
+[ ! -e made ] && [ ! -e p ] || fail "a folder was made for an output folder whose name is too long"
+
+# A picture named by a symbolic link that leads nowhere is named as a link, with where it leads.
+ln -s nowhere.png gone.png
+run --output-dir linked gone.png
+expect_status 1 "a link to nothing"
+[ "$(head -n 1 err)" = 'vemora-convert: gone.png: The file "gone.png" is a symbolic link to "nowhere.png", which does not exist.' ] \
+  || fail "a link to nothing: not named as such"
+
+# Centre tracks: one over the 16 MiB cap is refused as too large (one at
+# the cap is read); a line's NUL bytes and control characters are shown,
+# not cut short or sent to the terminal.
+{ printf '0,1,1\n'; head -c $((16 * 1024 * 1024 - 6)) /dev/zero | tr '\0' ' '; } > at-cap.csv
+run --center-track at-cap.csv --output-dir track good.png
+expect_status 1 "a track at the cap"
+grep -q '^vemora-convert: good.png: Not converted: --center-track moves the centre through a video' err \
+  || fail "a track at the cap was not read"
+printf ' ' >> at-cap.csv
+printf '0,1,1\n1,\0x,5\n' > nul.csv
+printf '0,1,1\n2,\033[31m,3\n' > escape.csv
+while IFS='|' read -r track said; do
+  run --center-track "$track" --output-dir track good.png
+  expect_status 2 "track $track"
+  [ "$(cat err)" = "vemora-convert: $said
+Try 'vemora-convert --help'." ] || fail "track $track: not the usage error: $said"
+done <<'EOF'
+at-cap.csv|The centre track "at-cap.csv" is too large: a centre track may hold at most 16 MiB.
+nul.csv|Line 2 of the centre track "nul.csv" is not "seconds,x,y": "1,\x00x,5".
+escape.csv|Line 2 of the centre track "escape.csv" is not "seconds,x,y": "2,\x1B[31m,3".
+EOF
+
 # The result lines are the program's output: lost lines are a failure, said
 # on standard error, after the conversions' own outcome.
 for target in full closed; do

@@ -145,6 +145,23 @@ TEST_F(Conversion, RefusalsWriteNothing)
         {"shrinking factor", [](ConversionRequest &r) { r.net.increment = 0.2; }, "factor"},
         {"missing output folder", [&](ConversionRequest &r) { r.output_dir = root + "/nowhere"; }, "does not exist"},
         {"output folder is a file", [&](ConversionRequest &r) { r.output_dir = root + "/file"; }, "is not a folder"},
+        // The window's folder field is typed: these reach the conversion.
+        {"output folder with a name past the file system's limit",
+         [&](ConversionRequest &r) { r.output_dir = root + "/" + std::string(300, 'n'); },
+         "is too long: the system takes paths of at most 4095 bytes, with at most 255 bytes for each name in them."},
+        {"output folder with a path past the system's limit",
+         [&](ConversionRequest &r) {
+             r.output_dir = out;
+             while (r.output_dir.size() < 4096)
+                 r.output_dir += "/.";
+         },
+         "is too long: the system takes paths of at most 4095 bytes"},
+        {"picture named by a link to nothing",
+         [&](ConversionRequest &r) {
+             std::filesystem::create_symlink("gone.png", root + "/link.png");
+             r.image_path = root + "/link.png";
+         },
+         "/link.png\" is a symbolic link to \""},
     };
 
     RecordingHost host;

@@ -244,6 +244,8 @@ TEST_F(OutputSetTest, NamesThatCannotBeWrittenAreFoundBeforeAnythingIsWritten)
         {"a 240-byte stem with the colour suffix", folder / (std::string(240, 's') + "_color_output.png"),
          "longer than the 255 bytes"},
         {"missing folder", folder / "missing" / "x.png", "does not exist"},
+        {"folder with a name past the file system's limit", folder / (longest + "n") / "x.png",
+         "n\" is too long: the system takes paths of at most 4095 bytes, with at most 255 bytes for each name"},
         {"folder that is a file", folder / "a file" / "x.png", "is not a folder"},
         {"target that is a folder", folder / "in the way.png", "a folder of that name is in the way"},
     };

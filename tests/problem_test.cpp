@@ -36,6 +36,39 @@ TEST(Problem, EveryCodeHasAWording)
         EXPECT_STRNE(problem_wording(static_cast<ProblemCode>(code)), "") << "code " << code;
 }
 
+TEST(Problem, AnOutputFolderPastTheSystemsNameLimitsIsFoundFromItsText)
+{
+    // Under the test's working folder, whose file system takes 255-byte names.
+    struct Case {
+        const char *name;
+        std::string folder;
+        bool tooLong;
+    };
+    std::string path4095;
+    while (path4095.size() < 4095)
+        path4095 += path4095.size() + 2 <= 4095 ? "a/" : "a";
+    const Case cases[] = {
+        {"the current folder", "", false},
+        {"a short name", "Output", false},
+        {"a 255-byte name", std::string(255, 'n'), false},
+        {"a 256-byte name", std::string(256, 'n'), true},
+        {"a 256-byte name deeper down, with a slash after it", "out/" + std::string(256, 'n') + "/", true},
+        {"an absolute path with a 256-byte name", "/tmp/" + std::string(256, 'n'), true},
+        {"a 4095-byte path", path4095, false},
+        {"a 4096-byte path", path4095 + "a", true},
+    };
+    for (const Case &c : cases) {
+        const std::optional<Problem> problem = output_folder_past_name_limits(c.folder);
+        EXPECT_EQ(problem.has_value(), c.tooLong) << c.name;
+        if (problem) {
+            EXPECT_EQ(problem->text(), "The name of the output folder \"" + c.folder
+                                           + "\" is too long: the system takes paths of at most 4095 bytes, with at "
+                                             "most 255 bytes for each name in them.")
+                << c.name;
+        }
+    }
+}
+
 TEST(OutputKinds, APictureGetsTheNetTheColourPngAndTheSvgNamedAfterItsStem)
 {
     const OutputFiles files = output_files_for("out", "dir/photo.v2.jpg");

@@ -332,6 +332,10 @@
         <translation>Das Bild „%1“ existiert nicht.</translation>
     </message>
     <message>
+        <source>The file &quot;%1&quot; is a symbolic link to &quot;%2&quot;, which does not exist.</source>
+        <translation>Die Datei „%1“ ist eine symbolische Verknüpfung auf „%2“, und dieses Ziel existiert nicht.</translation>
+    </message>
+    <message>
         <source>&quot;%1&quot; is a folder, not a picture.</source>
         <translation>„%1“ ist ein Ordner, kein Bild.</translation>
     </message>
@@ -420,6 +424,10 @@
         <translation>Der Ausgabeordner „%1“ existiert nicht.</translation>
     </message>
     <message>
+        <source>The name of the output folder &quot;%1&quot; is too long: the system takes paths of at most %2 bytes, with at most %3 bytes for each name in them.</source>
+        <translation>Der Name des Ausgabeordners „%1“ ist zu lang: Das System nimmt Pfade von höchstens %2 Bytes, mit höchstens %3 Bytes für jeden Namen darin.</translation>
+    </message>
+    <message>
         <source>The output folder &quot;%1&quot; is not a folder.</source>
         <translation>Der Ausgabeordner „%1“ ist kein Ordner.</translation>
     </message>
@@ -506,6 +514,10 @@
     <message>
         <source>The centre track &quot;%1&quot; holds no &quot;seconds,x,y&quot; line.</source>
         <translation>Die Mittelpunktspur &quot;%1&quot; enthält keine Zeile &quot;seconds,x,y&quot;.</translation>
+    </message>
+    <message>
+        <source>The centre track &quot;%1&quot; is too large: a centre track may hold at most %2.</source>
+        <translation>Die Mittelpunktspur „%1“ ist zu groß: Eine Mittelpunktspur darf höchstens %2 umfassen.</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,12 @@
 
 #include <QtGlobal>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+
 namespace vemora {
 
 // Each wording is marked for the window's translations (context "Problem"),
@@ -12,6 +18,9 @@ const char *problem_wording(ProblemCode code)
     switch (code) {
     case ProblemCode::PictureMissing:
         return QT_TRANSLATE_NOOP("Problem", "The picture \"%1\" does not exist.");
+    case ProblemCode::LinkToNothing:
+        return QT_TRANSLATE_NOOP("Problem",
+                                 "The file \"%1\" is a symbolic link to \"%2\", which does not exist.");
     case ProblemCode::PathIsFolder:
         return QT_TRANSLATE_NOOP("Problem", "\"%1\" is a folder, not a picture.");
     case ProblemCode::NotRegularFile:
@@ -50,6 +59,9 @@ const char *problem_wording(ProblemCode code)
                                  "Line %2 of the centre track \"%1\" is not \"seconds,x,y\": \"%3\".");
     case ProblemCode::TrackEmpty:
         return QT_TRANSLATE_NOOP("Problem", "The centre track \"%1\" holds no \"seconds,x,y\" line.");
+    case ProblemCode::TrackTooLarge:
+        return QT_TRANSLATE_NOOP("Problem",
+                                 "The centre track \"%1\" is too large: a centre track may hold at most %2.");
     case ProblemCode::NoPixels:
         return QT_TRANSLATE_NOOP("Problem", "The picture has no pixels.");
     case ProblemCode::SideTooLong:
@@ -101,6 +113,11 @@ const char *problem_wording(ProblemCode code)
             "detail area.");
     case ProblemCode::OutputFolderMissing:
         return QT_TRANSLATE_NOOP("Problem", "The output folder \"%1\" does not exist.");
+    case ProblemCode::OutputFolderNameTooLong:
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "The name of the output folder \"%1\" is too long: the system takes paths of at most %2 bytes, "
+            "with at most %3 bytes for each name in them.");
     case ProblemCode::OutputFolderNotFolder:
         return QT_TRANSLATE_NOOP("Problem", "The output folder \"%1\" is not a folder.");
     case ProblemCode::OutputFolderReadOnly:
@@ -160,6 +177,42 @@ std::string fill_wording(const std::string &wording, const std::vector<std::stri
         }
     }
     return text;
+}
+
+namespace {
+
+// A name's limit belongs to its file system: asked of the nearest folder
+// above the path that the system still reaches.
+long longest_name_near(std::filesystem::path at)
+{
+    for (;;) {
+        at = at.has_parent_path() ? at.parent_path() : std::filesystem::path(".");
+        if (const long limit = ::pathconf(at.c_str(), _PC_NAME_MAX); limit > 0)
+            return limit;
+        if (at == "." || at == at.root_path())
+            return NAME_MAX;
+    }
+}
+
+} // namespace
+
+Problem output_folder_name_too_long(const std::string &folder)
+{
+    // PATH_MAX counts the terminating NUL.
+    return {ProblemCode::OutputFolderNameTooLong,
+            {folder, std::to_string(PATH_MAX - 1), std::to_string(longest_name_near(folder))}};
+}
+
+std::optional<Problem> output_folder_past_name_limits(const std::string &folder)
+{
+    const std::size_t longestName = static_cast<std::size_t>(longest_name_near(folder));
+    bool past = folder.size() >= PATH_MAX;
+    for (std::size_t start = 0; !past && start < folder.size();) {
+        const std::size_t end = std::min(folder.find('/', start), folder.size());
+        past = end - start > longestName;
+        start = end + 1;
+    }
+    return past ? std::optional<Problem>(output_folder_name_too_long(folder)) : std::nullopt;
 }
 
 std::string Problem::text() const { return fill_wording(problem_wording(code), values); }

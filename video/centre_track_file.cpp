@@ -26,8 +26,8 @@ Result<std::vector<CentreKeyframe>> read_centre_track(const std::string &path)
         return Problem{ProblemCode::CannotOpen, {path}};
     struct stat status {};
     std::string text;
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kLargestTrack;
-    if (regular) {
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (regular && status.st_size <= kLargestTrack) {
         char buffer[64 * 1024];
         ssize_t got;
         while ((got = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() <= static_cast<std::size_t>(kLargestTrack))
@@ -36,6 +36,9 @@ Result<std::vector<CentreKeyframe>> read_centre_track(const std::string &path)
     ::close(fd);
     if (!regular)
         return Problem{ProblemCode::NotRegularFile, {path}};
+    // Also a file that grew past the cap while it was read.
+    if (status.st_size > kLargestTrack || text.size() > static_cast<std::size_t>(kLargestTrack))
+        return Problem{ProblemCode::TrackTooLarge, {path, std::to_string(kLargestTrack >> 20) + " MiB"}};
     return parse_centre_track(text, path);
 }
 

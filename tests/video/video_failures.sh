@@ -66,4 +66,11 @@ EOF
   [ "$got" -ge $((decoded - 1)) ] && [ "$got" -le "$decoded" ] \
     || fail "--jobs $jobs: the clip that ends early gave $got frames, it decodes to $decoded"
 done
+
+# A clip named by a symbolic link that leads nowhere is named as a file, not as a picture.
+ln -s nowhere.mp4 gone.mp4
+run --output-dir linked gone.mp4
+expect_status 1 "a link to nothing"
+[ "$(head -n 1 err)" = 'vemora-convert: gone.mp4: The file "gone.mp4" is a symbolic link to "nowhere.mp4", which does not exist.' ] \
+  || fail "a link to nothing: not named as a file that links nowhere"
 echo "all cases passed"

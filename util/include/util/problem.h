@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -14,6 +15,7 @@ namespace vemora {
 enum class ProblemCode {
     // The picture file and its decoding.
     PictureMissing,      // path
+    LinkToNothing,       // path, where the link leads
     PathIsFolder,        // path
     NotRegularFile,      // path
     CannotOpen,          // path
@@ -30,6 +32,7 @@ enum class ProblemCode {
     TrackForPicture,
     TrackUnreadable,     // path, line number, line
     TrackEmpty,          // path
+    TrackTooLarge,       // path, the largest size
     // The net's parameters.
     NoPixels,
     SideTooLong,             // longest side
@@ -46,6 +49,7 @@ enum class ProblemCode {
     TooManyRectangles,       // rectangles, blocks, detail pixels, most, gigabytes
     // The outputs.
     OutputFolderMissing,     // folder
+    OutputFolderNameTooLong, // folder, longest path, longest name
     OutputFolderNotFolder,   // folder
     OutputFolderReadOnly,    // folder
     OutputNameTooLong,       // name, bytes, folder
@@ -78,6 +82,13 @@ const char *problem_wording(ProblemCode code);
 // The wording with each %N replaced by the Nth value, in one pass, so a
 // value that holds a % sign stays as it is.
 std::string fill_wording(const std::string &wording, const std::vector<std::string> &values);
+
+// The refusal of an output folder whose path the system finds too long
+// (ENAMETOOLONG), with the system's limits for a path and for a name in it.
+Problem output_folder_name_too_long(const std::string &folder);
+// That refusal when the path, or a name in it, is past those limits: found
+// from its text, before any folder on it is made.
+std::optional<Problem> output_folder_past_name_limits(const std::string &folder);
 
 // Thrown where a failure must leave deep work at once (a write in the
 // middle of a stream); the conversion turns it back into a Problem.
