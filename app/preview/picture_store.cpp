@@ -93,8 +93,8 @@ PictureStore::Stamp PictureStore::stamp_of(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        return {path, {}, -1};
-    return {info.absoluteFilePath(), info.lastModified(), info.size()};
+        return {path, {}, {}, -1};
+    return {info.absoluteFilePath(), info.lastModified(), info.metadataChangeTime(), info.size()};
 }
 
 QSize PictureStore::screen_box()

@@ -26,6 +26,12 @@ ForwardingHost::ForwardingHost(QObject &contextObject, RunReceiver runReceiver, 
 {
 }
 
+void ForwardingHost::step_started(vemora::ConversionStep step)
+{
+    if (step_seen)
+        step_seen(step);
+}
+
 void ForwardingHost::set_net_progress(int rings_done, int rings_total)
 {
     forward(lastNet, net_percent(rings_done, rings_total), &RunReceiver::net_percent);

@@ -19,6 +19,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,11 +133,17 @@ std::vector<QWidget *> MyMainWindow::run_changing_controls() const
 
 void MyMainWindow::start_conversion()
 {
-    if (converting || !validate_inputs())
+    if (converting)
         return;
-    QDir().mkdir("Output");
+    reload_changed_picture();
+    if (!validate_inputs())
+        return;
     // Asked anew: the file may have changed since the preview read it.
     const vemora::MediaKind media = vemora::media_kind_of(QFile::encodeName(imgPath).toStdString());
+    if (const std::optional<vemora::Problem> problem = copy_folder_problem(media)) {
+        refuse(*problem);
+        return;
+    }
     vemora::ConversionRequest request = request_from_form();
     if (media == vemora::MediaKind::Video) {
         // A video's frames are not kept to be shown: there are too many.
@@ -145,6 +152,28 @@ void MyMainWindow::start_conversion()
             request.choose_center = subject_follower();
     }
     begin_run(request, media);
+}
+
+std::optional<vemora::Problem> MyMainWindow::copy_folder_problem(vemora::MediaKind media) const
+{
+    namespace fs = std::filesystem;
+    const QString copyFolder = QDir::current().absoluteFilePath(QFileInfo(kFixedCopy).path());
+    const fs::path folder(QFile::encodeName(copyFolder).toStdString());
+    std::error_code error, ignored;
+    fs::create_directory(folder, error);
+    const bool picture = media == vemora::MediaKind::Picture;
+    // A video writes there only when it is its output folder.
+    const bool needed = picture || QDir::cleanPath(QDir::current().absoluteFilePath(output_dir)) == copyFolder;
+    // Why it could not be made is the refusal: the run would only find it missing.
+    if (error && needed && fs::symlink_status(folder, ignored).type() == fs::file_type::not_found)
+        return vemora::Problem{vemora::ProblemCode::FolderNotCreated, {folder.native(), error.message()}};
+    // The copy is written after the outputs: a copy that cannot be written
+    // is refused before any of them is.
+    const fs::path copy = folder / QFile::encodeName(QFileInfo(kFixedCopy).fileName()).toStdString();
+    if (picture)
+        if (const vemora::Check writable = vemora::check_output_names({copy}); !writable)
+            return writable.problem();
+    return std::nullopt;
 }
 
 void MyMainWindow::begin_run(const vemora::ConversionRequest &request, vemora::MediaKind media)
@@ -162,6 +191,7 @@ void MyMainWindow::begin_run(const vemora::ConversionRequest &request, vemora::M
     activeHost = video ? std::make_shared<ForwardingHost>(*this, RunReceiver{{}, colourBar, netBar},
                                                           videoShown ? videoFrameCount : 0)
                        : std::make_shared<ForwardingHost>(*this, RunReceiver{netBar, colourBar, {}});
+    activeHost->step_seen = run_step_started;
     const quint64 run = activeRun = ++runsStarted;
     auto *watcher = new QFutureWatcher<vemora::ConversionOutcome>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, run] {

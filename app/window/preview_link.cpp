@@ -113,6 +113,7 @@ void MyMainWindow::set_up_preview()
 void MyMainWindow::load_preview(const QString &path)
 {
     const quint64 load = ++previewLoads;
+    loadStamp = {};
     videoShown = false;
     frameShown = -1;
     show_frame_controls(false);
@@ -133,11 +134,20 @@ void MyMainWindow::load_preview(const QString &path)
         return;
     }
     videoFrames->close();
+    loadStamp = PictureStore::stamp_of(path);
     pictures->fetch(path, this, [this, path, load](const ScreenPicture &picture) {
         // Only the picture the field names now counts.
         if (load == previewLoads)
             show_preview_picture(picture, path);
     });
+}
+
+void MyMainWindow::reload_changed_picture()
+{
+    // A video's frames come from the file opened when it was chosen.
+    if (loadStamp.path.isEmpty() || PictureStore::stamp_of(imgPath) == loadStamp)
+        return;
+    load_preview(imgPath);
 }
 
 void MyMainWindow::show_preview_picture(const ScreenPicture &picture, const QString &path)

@@ -32,6 +32,8 @@ public:
     bool has_full_pixels() const { return !fullPixels_.isNull(); }
     // Whether a picture is shown (not a reason, nor a note that one is loading).
     bool has_picture() const { return !picture_.isNull(); }
+    // The full size of the picture shown.
+    vemora::ImageSize picture_size() const { return full_; }
 
     // The view: the whole picture fitted in (as at the start), or a zoom
     // (widget pixels per picture pixel) and a pan of the user's.

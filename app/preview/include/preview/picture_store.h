@@ -33,8 +33,8 @@ ScreenPicture load_screen_picture(const QString &path, QSize box, double minPixe
 QImage load_full_pixels(const QString &path);
 
 // The screen copies the preview, the picker and the Auto button share: each
-// file is decoded once while it stays the same (path, modification time and
-// size), off the window's thread, however many ask for it meanwhile.
+// file is decoded once while it stays the same (path, modification and change
+// times, size), off the window's thread, however many ask for it meanwhile.
 class PictureStore : public QObject {
 public:
     using Decoder = std::function<ScreenPicture(const QString &path, QSize box, double minPixels)>;
@@ -48,6 +48,20 @@ public:
     // called when receiver is gone by then.
     void fetch(const QString &path, QObject *receiver, Done done);
 
+    // What tells one state of a file from another; size -1 for no file.
+    struct Stamp {
+        QString path;
+        QDateTime modified;
+        QDateTime changed; // also moved: a file renamed over another keeps its own modification time
+        qint64 size = -1;
+        bool operator==(const Stamp &other) const
+        {
+            return path == other.path && modified == other.modified && changed == other.changed && size == other.size;
+        }
+        bool operator!=(const Stamp &other) const { return !(*this == other); }
+    };
+    static Stamp stamp_of(const QString &path);
+
     // Tests count or replace the decoding here.
     void set_decoder(Decoder decoder) { decoder_ = std::move(decoder); }
     // The most room, in device pixels, the picture may get on the screen;
@@ -57,15 +71,6 @@ public:
     static QSize screen_box();
 
 private:
-    struct Stamp {
-        QString path;
-        QDateTime modified;
-        qint64 size = -1;
-        bool operator==(const Stamp &other) const
-        {
-            return path == other.path && modified == other.modified && size == other.size;
-        }
-    };
     struct Waiting {
         QPointer<QObject> receiver;
         Done done;
@@ -79,7 +84,6 @@ private:
         ScreenPicture picture;
     };
 
-    static Stamp stamp_of(const QString &path);
     void decoded(const Stamp &stamp, const ScreenPicture &picture);
 
     double minPixels_;

@@ -35,12 +35,16 @@ public:
     // container does not say.
     ForwardingHost(QObject &context, RunReceiver receiver, long long frames_expected = 0);
 
+    void step_started(vemora::ConversionStep step) override;
     void set_net_progress(int rings_done, int rings_total) override;
     void set_color_progress(int percent) override;
     void set_frame_progress(long long frames_done, long long frames_total) override;
     bool cancel_requested() const override;
     // Called on the context's thread.
     void cancel();
+
+    // Called on the worker thread as each step starts, before it runs.
+    std::function<void(vemora::ConversionStep)> step_seen;
 
 private:
     using Sink = std::function<void(int)> RunReceiver::*;

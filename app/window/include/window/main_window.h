@@ -3,8 +3,10 @@
 
 #include "net/geometry.h"
 #include "conversion/conversion.h"
+#include "preview/picture_store.h"
 #include "run/run_guard.h"
 #include "run/run_status.h"
+#include "util/host_window.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -19,8 +21,6 @@
 
 class ForwardingHost;
 class NetPreview;
-class PictureStore;
-struct ScreenPicture;
 struct ShownFrame;
 struct VideoFacts;
 class VideoFrameSource;
@@ -76,6 +76,9 @@ public:
     std::function<QString(const QString &folder)> choose_output_folder;
     // Opens a folder in the desktop's file manager, false when none took it; tests replace it.
     std::function<bool(const QUrl &folder)> open_url;
+    // Called on the worker thread as each step of a run starts, before the
+    // step runs; tests change the input or its folder there, at a known point.
+    std::function<void(vemora::ConversionStep step)> run_step_started;
 
     void showdialog(const QString &message_txt);
     // A message of the window's own, given in English (context "MainWindow")
@@ -166,6 +169,9 @@ private:
     void set_zoom_tooltips();
     // Loads the picture for the preview off the window's thread.
     void load_preview(const QString &path);
+    // Loads the picture shown again when its file changed since (deleted,
+    // replaced, cut short), so that the preview shows what Convert reads.
+    void reload_changed_picture();
     void show_preview_picture(const ScreenPicture &picture, const QString &path);
     // Starts reading the shown picture's own pixels, once per picture shown.
     void load_full_pixels_once();
@@ -186,6 +192,10 @@ private:
 
     // Where the result windows open, for the window as it lies now.
     ResultPlaces result_places_now() const;
+    // Why a run of this kind could not write where the window writes: the
+    // folder "Output" of the working directory, made here when missing, and
+    // a picture's copy in it. Nothing when it can.
+    std::optional<vemora::Problem> copy_folder_problem(vemora::MediaKind media) const;
     void begin_run(const vemora::ConversionRequest &request, vemora::MediaKind media);
     void finish_run(const vemora::ConversionOutcome &outcome);
     void end_run();
@@ -231,6 +241,7 @@ public:
 private:
     PictureStore *pictures = nullptr;
     QString shownPath;          // the picture the preview shows
+    PictureStore::Stamp loadStamp; // the picture file the preview's last load read; none for a video
     quint64 fullPixelsLoad = 0; // the load whose own pixels are read or being read
 
     VideoFrameSource *videoFrames = nullptr;
