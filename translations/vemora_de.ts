@@ -425,7 +425,7 @@
     </message>
     <message>
         <source>The name of the output folder &quot;%1&quot; is too long: the system takes paths of at most %2 bytes, with at most %3 bytes for each name in them.</source>
-        <translation>Der Name des Ausgabeordners „%1“ ist zu lang: Das System nimmt Pfade von höchstens %2 Bytes, mit höchstens %3 Bytes für jeden Namen darin.</translation>
+        <translation>Der Name des Ausgabeordners „%1“ ist zu lang: Das System erlaubt Pfade von höchstens %2 Bytes und höchstens %3 Bytes für jeden Namen darin.</translation>
     </message>
     <message>
         <source>The output folder &quot;%1&quot; is not a folder.</source>
