@@ -8,18 +8,21 @@
 // COMMIT_STEPS_FD names a descriptor the program inherits: each step is a
 // line there, "N KIND NAME", N counted from 1 in each process, said before
 // the step is taken (a temporary's: once it is open). The kinds, in their
-// order: temporary (an unnamed output file opened), name (linked into the
-// run folder's new/), backup (the earlier file linked into old/), journal
-// (the journal about to take its name: the commit's point of no return),
-// move (a new file about to replace its target), done (the journal about
-// to be removed). With COMMIT_STOP_AT=N, step N's line ends in " stopped"
-// and the process waits there until a signal ends it.
+// order: temporary (an output file opened, unnamed or in the run folder's
+// new/), name (an unnamed one linked into new/), backup (the earlier file
+// linked into old/), journal (the journal about to take its name: the
+// commit's point of no return), move (a new file about to replace its
+// target), done (the journal about to be removed). With COMMIT_STOP_AT=N,
+// step N's line ends in " stopped" and the process waits there until a
+// signal ends it. With COMMIT_NO_UNNAMED_FILES=1, unnamed files are refused
+// as on file systems without them, so the temporaries are named from the start.
 #include "preload_open.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,8 +80,13 @@ bool starts(const char *text, const char *prefix)
 
 int opened(const char *path, int flags, mode_t mode)
 {
+    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+    if (unnamed && env_text("COMMIT_NO_UNNAMED_FILES")) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     const int fd = real_open(path, flags, mode);
-    if (fd >= 0 && (flags & O_TMPFILE) == O_TMPFILE)
+    if (fd >= 0 && (unnamed || ((flags & O_CREAT) && starts(inside_run(path), "new/"))))
         step("temporary", path);
     return fd;
 }

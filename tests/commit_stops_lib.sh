@@ -6,10 +6,14 @@
 
 # The sanitizer runtime insists on coming first; the shim is no sanitized code.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
+# For the many runs that are killed or only settle a folder: the leak check
+# and the full stacks it wants (most of a sanitized run's time) are left to
+# the unheld runs and the other tests.
+no_leak_check=detect_leaks=0:fast_unwind_on_malloc=1
 
 # held_run STEP SIGNAL ARGS...: runs the program on ARGS with the shim, held
-# at step STEP (0: at none), and once it is held there sends SIGNAL (none:
-# no signal): SIGINT and SIGKILL to the run's whole process group, as a
+# at step STEP (0 and SIGNAL none: at no step), and once it is held there
+# sends SIGNAL: SIGINT and SIGKILL to the run's whole process group, as a
 # terminal and a kill of the group do, SIGTERM to the program alone, whose
 # picture's process then gets its own as its parent ends. Every process of
 # the run holds the steps' pipe, so its end says they have all ended; then
@@ -23,7 +27,10 @@ held_run() {
   # taken as a terminal sends it rather than ignored as in a background job.
   set -m
   exec 7>&2 2>/dev/null # (the shell's notes of jobs ended by a signal)
-  COMMIT_STOP_AT=$stop COMMIT_STEPS_FD=9 LD_PRELOAD=$shim "$convert" "$@" 9>steps.fifo >out 2>err 7>&- &
+  local sanitizer=$ASAN_OPTIONS
+  [ "$stop" -eq 0 ] || sanitizer+=:$no_leak_check
+  ASAN_OPTIONS=$sanitizer COMMIT_STOP_AT=$stop COMMIT_STEPS_FD=9 LD_PRELOAD=$shim "$convert" "$@" \
+    9>steps.fifo >out 2>err 7>&- &
   local pid=$!
   set +m
   exec 8<steps.fifo
@@ -32,7 +39,7 @@ held_run() {
     echo "$line" >> steps
     [ "${line% stopped}" = "$line" ] || { held=1; break; }
   done
-  if [ -n "$held" ] && [ "$signal" != none ]; then
+  if [ -n "$held" ]; then
     case $signal in
       TERM) kill -s TERM "$pid" ;;
       *) kill -s "$signal" -- "-$pid" ;;
@@ -44,22 +51,24 @@ held_run() {
   status=$?
   exec 2>&7 7>&-
   [ "$stop" -eq 0 ] || [ -n "$held" ] || fail "the run ended before step $stop: $(tr '\n' ' ' < steps)"
-  if [ "$stop" -ne 0 ] && [ "$signal" != none ]; then
+  if [ "$stop" -ne 0 ]; then
     [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "step $stop: exit status $status, not SIG$signal's"
   fi
 }
 
-# check_steps OUTPUTS BACKUPS: ./steps holds a whole commit of OUTPUTS files,
-# BACKUPS of them replacing earlier ones: the temporaries, then their names
-# and backups, the journal, the moves, and the end.
+# check_steps OUTPUTS BACKUPS NAMES: ./steps holds a whole commit of OUTPUTS
+# files, BACKUPS of them replacing earlier ones, NAMES of them unnamed until
+# the commit: the temporaries, then their names and backups, the journal,
+# the moves, and the end.
 check_steps() {
   local kinds
   kinds=$(awk '{ printf "%s ", $2 }' steps)
-  [[ $kinds =~ ^(temporary )+((name|backup) )+journal\ (move )+done\ $ ]] || fail "steps out of order: $kinds"
-  for kind in temporary name move; do
+  [[ $kinds =~ ^(temporary )+((name|backup) )*journal\ (move )+done\ $ ]] || fail "steps out of order: $kinds"
+  for kind in temporary move; do
     [ "$(grep -c " $kind " steps)" -eq "$1" ] || fail "not $1 steps of kind $kind: $kinds"
   done
   [ "$(grep -c " backup " steps)" -eq "$2" ] || fail "not $2 backups: $kinds"
+  [ "$(grep -c " name " steps)" -eq "$3" ] || fail "not $3 names: $kinds"
 }
 
 # listing DIR: every name in DIR, hidden ones too, and each file's checksum.
@@ -93,7 +102,8 @@ check_held_folder() {
 # each run as a copy of the folder BEFORE (empty: no earlier set). A run of
 # held_args (the program's arguments, writing into dest/) held at no step
 # must take a whole commit of $outputs files, $backups of them replacing
-# earlier ones, and leave NEWER's listing. Then a run is held at each of its
+# earlier ones (with COMMIT_NO_UNNAMED_FILES set, all named from the
+# start), and leave NEWER's listing. Then a run is held at each of its
 # steps in turn and killed there by SIGINT, SIGTERM or SIGKILL, taken in
 # turn from step to step; with SIGNALS=all, by each of the three from the
 # journal's step on, where the commit's files move. What it left must pass
@@ -102,10 +112,11 @@ check_held_folder() {
 # NEWER's after it, byte for byte, and no run folder.
 kill_at_every_step() {
   local before=$1 newer=$2 which=$3 signals=(INT TERM KILL) step total kind count what settled
+  local over="over $before${COMMIT_NO_UNNAMED_FILES:+, temporaries named from the start}"
   rm -rf dest && cp -a "$before" dest || fail "copying $before"
   held_run 0 none "${held_args[@]}"
   [ "$status" -eq 0 ] || fail "an unheld run failed"
-  check_steps "$outputs" "$backups"
+  check_steps "$outputs" "$backups" "$([ -n "${COMMIT_NO_UNNAMED_FILES:-}" ] && echo 0 || echo "$outputs")"
   [ "$(listing dest)" = "$(listing "$newer")" ] || fail "an unheld run left: $(listing dest)"
   cp steps all-steps
   total=$(grep -c '' all-steps)
@@ -115,17 +126,18 @@ kill_at_every_step() {
     count=1
     [ "$which" = all ] && { [ "$kind" = journal ] || committed "$kind"; } && count=3
     for signal in "${signals[@]:0:$count}"; do
-      what="SIG$signal before step $step ($kind) over $before"
+      what="SIG$signal before step $step ($kind) $over"
       rm -rf dest && cp -a "$before" dest || fail "copying $before"
       held_run "$step" "$signal" "${held_args[@]}"
       check_held_folder dest "$kind" "$(visible_listing "$before")" "$what"
-      "$convert" "${next_args[@]}" >out 2>err || fail "$what: the next run failed"
+      ASAN_OPTIONS=$ASAN_OPTIONS:$no_leak_check "$convert" "${next_args[@]}" >out 2>err \
+        || fail "$what: the next run failed"
       [ -n "$(find dest -maxdepth 1 -name "$next_stem*")" ] || fail "$what: the next run wrote nothing"
       rm -f dest/"$next_stem"*
       if committed "$kind"; then settled=$newer; else settled=$before; fi
       [ "$(listing dest)" = "$(listing "$settled")" ] \
         || fail "$what: the next run did not settle the folder to $settled's files: $(listing dest)"
     done
-    echo "step $step ($kind) over $before: killed by ${signals[*]:0:$count}, then settled"
+    echo "step $step ($kind) $over: killed by ${signals[*]:0:$count}, then settled"
   done
 }

@@ -10,12 +10,13 @@
 # stays with its journal, and the next set written into the folder, here
 # another picture's, first makes the new set whole, byte for byte. Not
 # stopped, the run leaves the new set. The run folder never outlives the
-# next set.
+# next set. The same holds where the temporaries have names from the start.
 # usage: killed_run.sh CONVERT MAKE_PICTURE STOP_SHIM WORK_DIR
 set -u
 convert=$1 make_picture=$2 shim=$3 work=$4
-. "$(dirname "$0")/batch_script_lib.sh"
-. "$(dirname "$0")/commit_stops_lib.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/batch_script_lib.sh" || exit 1
+. "$here/commit_stops_lib.sh" || exit 1
 
 "$make_picture" p.png 120 80 || fail "test picture"
 cp p.png q.png
@@ -32,4 +33,7 @@ next_args=(--quiet --output-dir dest q.png)
 next_stem=q_ outputs=3
 backups=3 kill_at_every_step earlier newer all
 backups=0 kill_at_every_step none newer turns
+# Where the file system has no unnamed files, the temporaries are named in
+# the run folder from the start.
+COMMIT_NO_UNNAMED_FILES=1 backups=3 kill_at_every_step earlier newer turns
 echo "all cases passed"

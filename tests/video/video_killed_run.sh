@@ -14,7 +14,7 @@
 set -u
 convert=$1 shim=$2 work=$3
 . "$(dirname "$0")/video_lib.sh"
-. "$here/../commit_stops_lib.sh"
+. "$here/../commit_stops_lib.sh" || exit 1
 
 make_clip clip.mp4 96x64 1 10
 make_clip other.mp4 32x32 0.3 10
