@@ -6,6 +6,7 @@
 #include "frame_pixels.h"
 #include "centre_source.h"
 #include "video_input.h"
+#include "stream_timeline.h"
 #include "video_output.h"
 
 #include "output/output_set.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <new>
 #include <random>
@@ -54,6 +56,64 @@ std::optional<Problem> refusal(const ConversionRequest &request, const NetParame
     return std::nullopt;
 }
 
+std::vector<AVRational> time_bases_of(const AVFormatContext &container)
+{
+    std::vector<AVRational> bases;
+    for (unsigned i = 0; i < container.nb_streams; ++i)
+        bases.push_back(container.streams[i]->time_base);
+    return bases;
+}
+
+// A frame's length by the stream's frame rate; 1/25 s where it gives none.
+double frame_duration_of(const VideoInput &input)
+{
+    const AVRational rate = av_guess_frame_rate(input.container.get(), input.stream(), nullptr);
+    return rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 25;
+}
+
+// Where the converted stream ends by what the file says, in seconds on its
+// clock: the stream's own length, Matroska's DURATION tag of the stream, or
+// else the whole file's length (of_the_file); 0 when nothing says.
+struct AnnouncedEnd {
+    double seconds = 0;
+    bool of_the_file = false;
+};
+
+AnnouncedEnd announced_end(const VideoInput &input)
+{
+    const AVStream &stream = *input.stream();
+    if (stream.duration > 0 && stream.duration != AV_NOPTS_VALUE) {
+        const std::int64_t start = stream.start_time != AV_NOPTS_VALUE ? stream.start_time : 0;
+        return {(static_cast<double>(start) + static_cast<double>(stream.duration)) * av_q2d(stream.time_base), false};
+    }
+    if (const AVDictionaryEntry *tag = av_dict_get(stream.metadata, "DURATION", nullptr, 0)) {
+        int hours = 0;
+        int minutes = 0;
+        double seconds = 0;
+        if (std::sscanf(tag->value, "%d:%d:%lf", &hours, &minutes, &seconds) == 3 && hours >= 0 && minutes >= 0
+            && seconds >= 0)
+            return {hours * 3600.0 + minutes * 60.0 + seconds, false};
+    }
+    const AVFormatContext &container = *input.container;
+    if (container.duration > 0 && container.duration != AV_NOPTS_VALUE) {
+        const std::int64_t start = container.start_time != AV_NOPTS_VALUE ? container.start_time : 0;
+        return {(static_cast<double>(start) + static_cast<double>(container.duration)) / AV_TIME_BASE, true};
+    }
+    return {};
+}
+
+// One line for the places where the timestamps started over.
+std::string starting_over(const std::vector<double> &parts)
+{
+    constexpr std::size_t kNamed = 5;
+    std::string times;
+    for (std::size_t i = 0; i < parts.size() && i < kNamed; ++i)
+        times += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + ff::time_text(parts[i]);
+    if (parts.size() > kNamed)
+        times += " and " + std::to_string(parts.size() - kNamed) + " more times";
+    return "its timestamps start over at " + times + ": each part goes on after the one before";
+}
+
 // The decode-convert-encode loop of one video.
 class VideoRun {
 public:
@@ -71,6 +131,12 @@ public:
         , frame_(ff::make_frame())
         , packet_(ff::make_packet())
         , total_(input.frame_count())
+        , timeline_(time_bases_of(*input.container), input.container->start_time)
+        , fileStart_(input.container->start_time != AV_NOPTS_VALUE
+                         ? static_cast<double>(input.container->start_time) / AV_TIME_BASE
+                         : 0.0)
+        , nominalFrameDuration_(frame_duration_of(input))
+        , frameDuration_(nominalFrameDuration_)
     {
     }
 
@@ -86,11 +152,14 @@ public:
                 cutShort = true;
                 break;
             }
-            note_end(*packet_);
-            if (packet_->stream_index == input_.stream_index)
+            if (packet_->stream_index == input_.stream_index) {
+                timeline_.note_packet(*packet_);
+                count_packet(*packet_);
                 decode(packet_.get());
-            else
+            } else {
+                timeline_.place_packet(*packet_);
                 output_.copy(*packet_);
+            }
             av_packet_unref(packet_.get());
         }
         decode(nullptr);
@@ -106,15 +175,6 @@ public:
     }
 
 private:
-    void note_end(const AVPacket &packet)
-    {
-        const AVStream &stream = *input_.container->streams[packet.stream_index];
-        const std::int64_t at = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
-        if (at != AV_NOPTS_VALUE)
-            lastEnd_ = std::max(lastEnd_, static_cast<double>(at + std::max<std::int64_t>(packet.duration, 0))
-                                              * av_q2d(stream.time_base));
-    }
-
     void decode(const AVPacket *packet)
     {
         AVCodecContext &decoder = *input_.decoder;
@@ -133,12 +193,41 @@ private:
         }
     }
 
+    void count_packet(const AVPacket &packet)
+    {
+        ++packets_;
+        if (packet.pts != AV_NOPTS_VALUE) {
+            firstPts_ = std::min(firstPts_, packet.pts);
+            lastPts_ = std::max(lastPts_, packet.pts);
+        }
+    }
+
+    // The frames the stream's packets stand for. AVI counts a frame it does
+    // not store (the one before is held) and leaves a gap in the
+    // timestamps, which count one tick a frame.
+    long long frames_read() const
+    {
+        const AVStream &stream = *input_.stream();
+        const bool tickPerFrame = stream.r_frame_rate.num > 0
+                                  && av_cmp_q(av_inv_q(stream.r_frame_rate), stream.time_base) == 0;
+        if (tickPerFrame && lastPts_ >= firstPts_ && lastPts_ - firstPts_ < INT64_MAX / 2)
+            return std::max(packets_, static_cast<long long>(lastPts_ - firstPts_) + 1);
+        return packets_;
+    }
+
     void convert_frame(const AVFrame &decoded)
     {
         if ((decoded.flags & AV_FRAME_FLAG_CORRUPT) || decoded.decode_error_flags != 0)
             ++damaged_;
-        const std::int64_t pts = decoded.best_effort_timestamp;
-        const double seconds = pts == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(pts) * av_q2d(input_.stream()->time_base);
+        const AVRational timeBase = input_.stream()->time_base;
+        const std::int64_t pts
+            = timeline_.place_frame(input_.stream_index, decoded.best_effort_timestamp, decoded.pkt_duration);
+        const double seconds = pts == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(pts) * av_q2d(timeBase);
+        if (pts != AV_NOPTS_VALUE) {
+            frameDuration_ = decoded.pkt_duration > 0 ? static_cast<double>(decoded.pkt_duration) * av_q2d(timeBase)
+                                                      : nominalFrameDuration_;
+            framesEnd_ = std::max(framesEnd_, seconds + frameDuration_);
+        }
         const cv::Mat upright = pixels_.upright_bgr(decoded);
         params_.center = centres_.at(seconds, upright, outcome_.warnings);
         if (done_ == 0)
@@ -160,12 +249,24 @@ private:
         if (damaged_ > 0)
             outcome_.warnings.push_back(std::to_string(damaged_) + (damaged_ == 1 ? " frame was" : " frames were")
                                         + " damaged and converted as decoded");
-        const double length = input_.duration();
-        // A file that ends well before the length its header gives ends
-        // early; a stream that ends before the others is no such thing.
-        if (cutShort || (length > 0 && lastEnd_ < length - 0.5))
-            outcome_.warnings.push_back("the file ends early, at " + ff::time_text(lastEnd_)
-                                        + ": it is converted as far as it goes");
+        if (const std::vector<double> parts = timeline_.part_starts(); !parts.empty())
+            outcome_.warnings.push_back(starting_over(parts));
+        // The file says where the stream ends: a last frame that ends more
+        // than a frame before that, or frames it announced and did not give,
+        // mean the file ends early. Where only the whole file's length is
+        // known, a stream that ends before the others is no such thing.
+        const AnnouncedEnd announced = announced_end(input_);
+        const double reached = announced.of_the_file ? timeline_.end() : framesEnd_;
+        const std::int64_t announcedFrames = input_.frame_count();
+        const bool framesMissing = announcedFrames > 0 && frames_read() < announcedFrames;
+        const bool endsEarly = announced.seconds > 0 && reached < announced.seconds - frameDuration_ - 1e-3;
+        if (cutShort || endsEarly || framesMissing) {
+            const std::string frames = announcedFrames > 0 ? " (" + std::to_string(done_) + " of "
+                                                                 + std::to_string(announcedFrames) + " frames)"
+                                                           : "";
+            outcome_.warnings.push_back("the file ends early, at " + ff::time_text(framesEnd_ - fileStart_)
+                                        + frames + ": it is converted as far as it goes");
+        }
     }
 
     const ConversionRequest &request_;
@@ -182,7 +283,14 @@ private:
     long long total_;
     long long done_ = 0;
     long long damaged_ = 0;
-    double lastEnd_ = 0;
+    long long packets_ = 0; // of the converted stream
+    std::int64_t firstPts_ = INT64_MAX;
+    std::int64_t lastPts_ = INT64_MIN;
+    StreamTimeline timeline_;
+    double fileStart_;
+    double nominalFrameDuration_;
+    double frameDuration_;
+    double framesEnd_ = 0;
     Point firstCentre_;
 };
 

@@ -12,7 +12,8 @@ class HostWindow;
 // output of the same conversion a picture gets, made on the frame as it is
 // shown (upright) and stored back in the input's orientation; sound,
 // subtitles, chapters and metadata are copied and every frame keeps its
-// timestamp. The centre holds still (net.center, or the middle), follows
+// timestamp, but for a file whose timestamps start over, where each part
+// goes on after the one before (StreamTimeline). The centre holds still (net.center, or the middle), follows
 // request.video.center_track, or, with choose_center, follows the subject
 // it finds. The video is written into an output set: a refusal, a failure,
 // a cancel or a killed process leaves an earlier mosaic video as it was.
