@@ -4,7 +4,7 @@
 # the shim at one step of writing their outputs and signalled there, and
 # what they must leave.
 
-# The sanitizer runtime insists on coming first; the shim is no sanitized code.
+# The sanitizer runtime insists on loading first; the preloaded shim comes before it.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 # For the many runs that are killed or only settle a folder: the leak check
 # and the full stacks it wants (most of a sanitized run's time) are left to
