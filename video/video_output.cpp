@@ -56,6 +56,50 @@ void copy_chapters(const AVFormatContext &from, AVFormatContext &to)
     }
 }
 
+// The picture kinds an MP4 or QuickTime cover may be.
+bool is_mp4_cover(AVCodecID codec)
+{
+    return codec == AV_CODEC_ID_MJPEG || codec == AV_CODEC_ID_PNG || codec == AV_CODEC_ID_BMP;
+}
+
+const char *picture_suffix(AVCodecID codec)
+{
+    switch (codec) {
+    case AV_CODEC_ID_MJPEG: return ".jpg";
+    case AV_CODEC_ID_PNG: return ".png";
+    case AV_CODEC_ID_BMP: return ".bmp";
+    case AV_CODEC_ID_GIF: return ".gif";
+    case AV_CODEC_ID_WEBP: return ".webp";
+    case AV_CODEC_ID_TIFF: return ".tif";
+    default: return "";
+    }
+}
+
+const char *mime_type_of(AVCodecID codec)
+{
+    switch (codec) {
+    case AV_CODEC_ID_MJPEG: return "image/jpeg";
+    case AV_CODEC_ID_PNG: return "image/png";
+    case AV_CODEC_ID_BMP: return "image/bmp";
+    case AV_CODEC_ID_GIF: return "image/gif";
+    case AV_CODEC_ID_WEBP: return "image/webp";
+    case AV_CODEC_ID_TIFF: return "image/tiff";
+    default: return "application/octet-stream";
+    }
+}
+
+// A stream the warning names: its kind, number and codec, or an
+// attachment's file name.
+std::string describe(const AVStream &stream, unsigned index)
+{
+    const AVCodecParameters &codec = *stream.codecpar;
+    const bool cover = stream.disposition & AV_DISPOSITION_ATTACHED_PIC;
+    const AVDictionaryEntry *name = av_dict_get(stream.metadata, "filename", nullptr, 0);
+    const std::string what = cover ? "cover picture" : kind_of(codec.codec_type);
+    const std::string detail = name && *name->value ? name->value : avcodec_get_name(codec.codec_id);
+    return what + " stream " + std::to_string(index) + " (" + detail + ")";
+}
+
 void copy_side_data(const AVStream &from, AVStream &to)
 {
     for (int i = 0; i < from.nb_side_data; ++i) {
@@ -145,38 +189,42 @@ VideoOutput::VideoOutput(const VideoInput &input, OutputSet::File &file, const s
         throw_problem(ProblemCode::VideoNotEncoded, {path_, "this FFmpeg has no libx264 encoder"});
     streamFor_.assign(source.nb_streams, -1);
     std::vector<std::string> dropped;
+    const bool matroska = std::strcmp(container_->oformat->name, "matroska") == 0;
+    const bool mp4 = std::strcmp(container_->oformat->name, "mp4") == 0;
+    const bool quickTimeIn = std::strncmp(source.iformat->name, "mov,", 4) == 0;
+    int attachments = 0;
     for (unsigned i = 0; i < source.nb_streams; ++i) {
         const AVStream &from = *source.streams[i];
         const AVMediaType type = from.codecpar->codec_type;
         const bool converted = static_cast<int>(i) == input.stream_index;
+        const bool cover = !converted && (from.disposition & AV_DISPOSITION_ATTACHED_PIC);
+        if (cover || type == AVMEDIA_TYPE_ATTACHMENT) {
+            // Matroska holds any file and picture as an attachment; MP4 holds
+            // the covers of its own family of files (FFmpeg writes none into
+            // a QuickTime file).
+            if (matroska)
+                add_attachment(from, cover, ++attachments);
+            else if (cover && mp4 && quickTimeIn && is_mp4_cover(from.codecpar->codec_id))
+                streamFor_[i] = add_copy(from)->index;
+            else
+                dropped.push_back(describe(from, i));
+            continue;
+        }
         if (!converted) {
-            const bool kept = (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_SUBTITLE
-                               || type == AVMEDIA_TYPE_ATTACHMENT)
+            const bool kept = (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_SUBTITLE)
                               && avformat_query_codec(container_->oformat, from.codecpar->codec_id,
                                                       FF_COMPLIANCE_NORMAL)
                                      == 1;
             if (!kept) {
-                if (type != AVMEDIA_TYPE_DATA && !(from.disposition & AV_DISPOSITION_ATTACHED_PIC))
-                    dropped.push_back(std::string(kind_of(type)) + " stream " + std::to_string(i) + " ("
-                                      + avcodec_get_name(from.codecpar->codec_id) + ")");
+                if (type != AVMEDIA_TYPE_DATA)
+                    dropped.push_back(describe(from, i));
                 continue;
             }
-        }
-        AVStream *to = avformat_new_stream(container_.get(), nullptr);
-        if (!to)
-            throw std::bad_alloc();
-        streamFor_[i] = to->index;
-        av_dict_copy(&to->metadata, from.metadata, 0);
-        to->disposition = from.disposition;
-        copy_side_data(from, *to);
-        if (converted) {
-            videoStream_ = to;
+            streamFor_[i] = add_copy(from)->index;
             continue;
         }
-        if ((error = avcodec_parameters_copy(to->codecpar, from.codecpar)) < 0)
-            fail(error);
-        to->codecpar->codec_tag = 0; // the output container's own tag
-        to->time_base = from.time_base;
+        videoStream_ = new_stream_like(from);
+        streamFor_[i] = videoStream_->index;
     }
     if (!dropped.empty()) {
         std::string list;
@@ -226,6 +274,57 @@ VideoOutput::VideoOutput(const VideoInput &input, OutputSet::File &file, const s
 }
 
 VideoOutput::~VideoOutput() = default;
+
+AVStream *VideoOutput::new_stream_like(const AVStream &from)
+{
+    AVStream *to = avformat_new_stream(container_.get(), nullptr);
+    if (!to)
+        throw std::bad_alloc();
+    av_dict_copy(&to->metadata, from.metadata, 0);
+    to->disposition = from.disposition;
+    copy_side_data(from, *to);
+    return to;
+}
+
+AVStream *VideoOutput::add_copy(const AVStream &from)
+{
+    AVStream *to = new_stream_like(from);
+    if (const int error = avcodec_parameters_copy(to->codecpar, from.codecpar); error < 0)
+        fail(error);
+    to->codecpar->codec_tag = 0; // the output container's own tag
+    to->time_base = from.time_base;
+    return to;
+}
+
+void VideoOutput::add_attachment(const AVStream &from, bool cover, int attachments)
+{
+    // A cover picture's bytes are its one packet; an attachment's, its
+    // stream's extra data, which is where Matroska's writer takes them from.
+    const std::uint8_t *data = cover ? from.attached_pic.data : from.codecpar->extradata;
+    const int size = cover ? from.attached_pic.size : from.codecpar->extradata_size;
+    AVStream *to = avformat_new_stream(container_.get(), nullptr);
+    if (!to)
+        throw std::bad_alloc();
+    av_dict_copy(&to->metadata, from.metadata, 0);
+    AVCodecParameters &codec = *to->codecpar;
+    codec.codec_type = AVMEDIA_TYPE_ATTACHMENT;
+    codec.codec_id = from.codecpar->codec_id;
+    if (size > 0) {
+        codec.extradata = static_cast<std::uint8_t *>(av_mallocz(static_cast<std::size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!codec.extradata)
+            throw std::bad_alloc();
+        std::memcpy(codec.extradata, data, static_cast<std::size_t>(size));
+        codec.extradata_size = size;
+    }
+    // Matroska names every attachment and says what it holds.
+    if (!av_dict_get(to->metadata, "filename", nullptr, 0)) {
+        const std::string name = (cover ? "cover" : "attachment") + (attachments > 1 ? "-" + std::to_string(attachments) : "")
+                                 + picture_suffix(codec.codec_id);
+        av_dict_set(&to->metadata, "filename", name.c_str(), 0);
+    }
+    if (!av_dict_get(to->metadata, "mimetype", nullptr, 0))
+        av_dict_set(&to->metadata, "mimetype", mime_type_of(codec.codec_id), 0);
+}
 
 ff::Frame VideoOutput::make_frame() const
 {

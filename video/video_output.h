@@ -15,7 +15,8 @@ namespace vemora {
 // The mosaic video as it is written into its file of an output set: the
 // converted stream encoded with libx264, every sound stream and what else
 // the container holds copied packet by packet, with the input's metadata,
-// chapters and display matrix. The streams keep the input's timestamps.
+// chapters and display matrix; cover pictures and attachments become
+// Matroska attachments, and an MP4's cover stays its cover. The streams keep the timestamps they are given.
 class VideoOutput {
 public:
     // Sets up the streams and writes the container's header; throws
@@ -38,6 +39,13 @@ public:
 
 private:
     struct Io;
+    // A stream with the input stream's metadata, disposition and side data.
+    AVStream *new_stream_like(const AVStream &from);
+    // A stream whose packets are copied as they are.
+    AVStream *add_copy(const AVStream &from);
+    // A Matroska attachment holding an input's attachment or cover picture
+    // (the attachments-th so far).
+    void add_attachment(const AVStream &from, bool cover, int attachments);
     void drain_encoder();
     void write(AVPacket &packet);
     [[noreturn]] void fail(int error) const;
