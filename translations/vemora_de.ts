@@ -504,6 +504,14 @@
         <translation>Das Mosaikvideo von &quot;%1&quot; konnte nicht kodiert werden: %2.</translation>
     </message>
     <message>
+        <source>The mosaic video of &quot;%1&quot; could not be encoded: its frames are %2 pixels, and libx264 takes at most %3 pixels on a side.</source>
+        <translation>Das Mosaikvideo von &quot;%1&quot; konnte nicht kodiert werden: Seine Bilder sind %2 Pixel groß, und libx264 nimmt höchstens %3 Pixel je Seite.</translation>
+    </message>
+    <message>
+        <source>The mosaic video of &quot;%1&quot; could not be encoded: libx264 refused its frames of %2 pixels (%3).</source>
+        <translation>Das Mosaikvideo von &quot;%1&quot; konnte nicht kodiert werden: libx264 hat seine Bilder von %2 Pixeln abgelehnt (%3).</translation>
+    </message>
+    <message>
         <source>Not converted: --center-track moves the centre through a video, and this is a picture.</source>
         <translation>Nicht umgewandelt: --center-track bewegt den Mittelpunkt durch ein Video, und dies ist ein Bild.</translation>
     </message>

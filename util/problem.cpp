@@ -51,6 +51,15 @@ const char *problem_wording(ProblemCode code)
         return QT_TRANSLATE_NOOP("Problem", "The video \"%1\" is encoded as %2, which this program cannot decode.");
     case ProblemCode::VideoNotEncoded:
         return QT_TRANSLATE_NOOP("Problem", "The mosaic video of \"%1\" could not be encoded: %2.");
+    case ProblemCode::VideoTooLarge:
+        return QT_TRANSLATE_NOOP(
+            "Problem",
+            "The mosaic video of \"%1\" could not be encoded: its frames are %2 pixels, and libx264 takes at most "
+            "%3 pixels on a side.");
+    case ProblemCode::VideoSizeRefused:
+        return QT_TRANSLATE_NOOP("Problem",
+                                 "The mosaic video of \"%1\" could not be encoded: libx264 refused its frames of %2 "
+                                 "pixels (%3).");
     case ProblemCode::TrackForPicture:
         return QT_TRANSLATE_NOOP(
             "Problem", "Not converted: --center-track moves the centre through a video, and this is a picture.");

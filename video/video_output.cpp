@@ -5,6 +5,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -13,6 +14,9 @@ extern "C" {
 namespace vemora {
 
 namespace {
+
+// The longest side Debian 12's libx264 encodes (see the README's Videos).
+constexpr int kX264LongestSide = 16384;
 
 // The muxer for each extension a mosaic video is written with.
 const char *muxer_for(const std::string &extension)
@@ -157,6 +161,18 @@ struct VideoOutput::Io {
     std::exception_ptr failure;
 };
 
+Problem encoder_refusal(const std::string &path, int width, int height, int error)
+{
+    // libx264 says no more than "Generic error in an external library" of
+    // a size it will not encode, or of any other setting it refuses.
+    if (error != AVERROR_EXTERNAL)
+        return Problem{ProblemCode::VideoNotEncoded, {path, ff::error_text(error)}};
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (std::max(width, height) > kX264LongestSide)
+        return Problem{ProblemCode::VideoTooLarge, {path, size, std::to_string(kX264LongestSide)}};
+    return Problem{ProblemCode::VideoSizeRefused, {path, size, ff::error_text(error)}};
+}
+
 VideoOutput::VideoOutput(const VideoInput &input, OutputSet::File &file, const std::string &extension,
                          const VideoSettings &settings, const std::string &path, std::vector<std::string> &warnings)
     : input_(input)
@@ -261,7 +277,7 @@ VideoOutput::VideoOutput(const VideoInput &input, OutputSet::File &file, const s
     error = avcodec_open2(&encoder, x264, &options);
     av_dict_free(&options);
     if (error < 0)
-        throw_problem(ProblemCode::VideoNotEncoded, {path_, ff::error_text(error)});
+        throw ProblemThrown{encoder_refusal(path_, encoder.width, encoder.height, error)};
     if ((error = avcodec_parameters_from_context(videoStream_->codecpar, &encoder)) < 0)
         fail(error);
     videoStream_->time_base = encoder.time_base;

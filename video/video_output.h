@@ -65,4 +65,9 @@ private:
     std::int64_t lastPts_ = AV_NOPTS_VALUE;
 };
 
+// Why libx264 would not open for frames of width x height, from the
+// error avcodec_open2 gave: the size and the longest side it takes where
+// the size is past that, the size where it refused another one.
+Problem encoder_refusal(const std::string &path, int width, int height, int error);
+
 } // namespace vemora

@@ -29,6 +29,8 @@ enum class ProblemCode {
     NoVideoStream,       // path
     VideoCodecUnknown,   // path, codec
     VideoNotEncoded,     // path, the library's reason
+    VideoTooLarge,       // path, size "W x H", the longest side the encoder takes
+    VideoSizeRefused,    // path, size "W x H", the library's reason
     TrackForPicture,
     TrackUnreadable,     // path, line number, line
     TrackEmpty,          // path
