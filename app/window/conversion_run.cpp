@@ -140,7 +140,7 @@ void MyMainWindow::start_conversion()
         return;
     // Asked anew: the file may have changed since the preview read it.
     const vemora::MediaKind media = vemora::media_kind_of(QFile::encodeName(imgPath).toStdString());
-    if (const std::optional<vemora::Problem> problem = copy_folder_problem(media)) {
+    if (const std::optional<vemora::Problem> problem = make_copy_folder(media)) {
         refuse(*problem);
         return;
     }
@@ -154,7 +154,7 @@ void MyMainWindow::start_conversion()
     begin_run(request, media);
 }
 
-std::optional<vemora::Problem> MyMainWindow::copy_folder_problem(vemora::MediaKind media) const
+std::optional<vemora::Problem> MyMainWindow::make_copy_folder(vemora::MediaKind media) const
 {
     namespace fs = std::filesystem;
     const QString copyFolder = QDir::current().absoluteFilePath(QFileInfo(kFixedCopy).path());

@@ -192,10 +192,10 @@ private:
 
     // Where the result windows open, for the window as it lies now.
     ResultPlaces result_places_now() const;
-    // Why a run of this kind could not write where the window writes: the
-    // folder "Output" of the working directory, made here when missing, and
-    // a picture's copy in it. Nothing when it can.
-    std::optional<vemora::Problem> copy_folder_problem(vemora::MediaKind media) const;
+    // Makes the folder "Output" of the working directory where it is
+    // missing, and says why a run of this kind could not write there (a
+    // picture's copy goes there); nothing when it can.
+    std::optional<vemora::Problem> make_copy_folder(vemora::MediaKind media) const;
     void begin_run(const vemora::ConversionRequest &request, vemora::MediaKind media);
     void finish_run(const vemora::ConversionOutcome &outcome);
     void end_run();
