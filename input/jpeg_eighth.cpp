@@ -33,8 +33,6 @@ constexpr int kLookahead = 9;
 constexpr int kSkipLookahead = 11;
 // An AC code (at most 16 bits) and its value (at most 10).
 constexpr int kLongestCodeAndValue = 26;
-// Below this much data the second thread would cost more than it saves.
-constexpr std::size_t kSplitFrom = 256 * 1024;
 // A second reader that keeps meeting codes not in the tables is reading
 // something else than a JPEG's data; it gives up, and the first reads all.
 constexpr int kMostFreshStarts = 1000;
@@ -62,10 +60,11 @@ struct HuffmanTable {
     // (an eighth's read: about a tenth less processor time on noise, a fifth
     // on a photo).
     std::array<std::uint16_t, 1 << kSkipLookahead> skipTwo {};
+    // By the next kSkipLookahead bits, the length of the AC code alone
+    // where skip has an entry: where its value's bits begin.
+    std::array<std::uint8_t, 1 << kSkipLookahead> codeLength {};
 };
 
-// By the next kSkipLookahead bits, the length of the AC code alone where
-// skip has an entry: needed only while the tables are built.
 using CodeLengths = std::array<std::uint8_t, 1 << kSkipLookahead>;
 
 std::uint16_t skip_entry(int length, int symbol)
@@ -109,7 +108,7 @@ bool build_table(const JHUFF_TBL &source, HuffmanTable &table)
     std::copy(source.huffval, source.huffval + count, table.values.begin());
     std::int32_t code = 0;
     int index = 0;
-    CodeLengths codeLength {};
+    CodeLengths &codeLength = table.codeLength;
     for (int length = 1; length <= 16; ++length) {
         const int codes = source.bits[length];
         // No code may be all ones.
@@ -159,10 +158,50 @@ inline bool decode(const HuffmanTable &table, std::uint64_t window, int &length,
     return false;
 }
 
+// The coefficients libjpeg's 2 x 2 inverse DCT reads: rows and columns 0,
+// 1, 3, 5 and 7 of the block (the even ones cancel out in each pair's mean).
+constexpr int kReducedCoefficients = 25;
+
+// Beyond this a dequantised coefficient is not one of an 8-bit picture's
+// (those stay within about 1024 and half a quantiser), and libjpeg's own
+// implementations, 16-bit vector code among them, need not agree on it.
+constexpr std::int32_t kLargestCoefficient = 2048;
+
+// By the position in the data's zigzag order, the slot among the 25 kept
+// for the 2 x 2 inverse DCT, or kUnused. A run past the block's end lands
+// on its last coefficient, as in libjpeg; an end of block's "position"
+// (64 on) is unused.
+constexpr int kUnused = kReducedCoefficients;
+struct ReducedSlots {
+    std::array<std::uint8_t, 128> slot {};
+
+    ReducedSlots()
+    {
+        slot.fill(static_cast<std::uint8_t>(kUnused));
+        static constexpr std::uint8_t kZigzag[64] = {
+            0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+            41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+            30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+        for (std::size_t k = 0; k < 64 + 15; ++k) {
+            const int natural = k < 64 ? kZigzag[k] : 63;
+            if (slot_of(natural / 8) >= 0 && slot_of(natural % 8) >= 0)
+                slot[k] = static_cast<std::uint8_t>(slot_of(natural / 8) * 5 + slot_of(natural % 8));
+        }
+    }
+
+    // 0, 1, 3, 5, 7 as 0 to 4; -1 for the even ones past 0.
+    static int slot_of(int index) { return index == 0 ? 0 : index % 2 == 1 ? (index + 1) / 2 : -1; }
+};
+
 struct Component {
     int across = 1, down = 1; // blocks in each unit of the scan
-    int quantiser = 1;        // of the DC coefficient
     int plane = 0;            // 0 luma, 1 Cb, 2 Cr
+    // Each block gives 2 x 2 samples (chroma sampled once per 2 x 2 luma
+    // blocks, which libjpeg reduces by a 2 x 2 inverse DCT) or one.
+    bool twoByTwo = false;
+    // The quantisers of the coefficients used, by slot (the DC's first;
+    // none for kUnused).
+    std::array<std::int32_t, kReducedCoefficients + 1> quantiser {};
     HuffmanTable dc, ac;
 };
 
@@ -173,6 +212,7 @@ struct Layout {
     int widest = 1, tallest = 1; // the largest sampling factors
     std::vector<Component> scan; // in the order the scan interleaves them
     int blocksPerUnit = 0;
+    int reducedPerUnit = 0; // blocks each unit has of components reduced 2 x 2
     std::size_t dataStart = 0;
 
     std::size_t units() const { return static_cast<std::size_t>(unitsAcross) * static_cast<std::size_t>(unitsDown); }
@@ -217,11 +257,21 @@ bool fill_layout(const jpeg_decompress_struct &info, Layout &layout)
         Component component;
         component.across = interleaved ? source.h_samp_factor : 1;
         component.down = interleaved ? source.v_samp_factor : 1;
-        component.quantiser = quantiser->quantval[0];
         component.plane = source.component_index;
+        // libjpeg scales a component's DCT up, where its sampling allows, instead of upsampling it.
+        component.twoByTwo = interleaved && layout.widest == 2 * source.h_samp_factor
+                             && layout.tallest == 2 * source.v_samp_factor;
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 8; ++column)
+                if (ReducedSlots::slot_of(row) >= 0 && ReducedSlots::slot_of(column) >= 0)
+                    component.quantiser[static_cast<std::size_t>(ReducedSlots::slot_of(row) * 5
+                                                                 + ReducedSlots::slot_of(column))]
+                        = quantiser->quantval[row * 8 + column];
         if (!build_table(*dc, component.dc) || !build_table(*ac, component.ac))
             return false;
         layout.blocksPerUnit += component.across * component.down;
+        if (component.twoByTwo)
+            layout.reducedPerUnit += component.across * component.down;
         layout.scan.push_back(component);
     }
     if (interleaved) {
@@ -352,7 +402,8 @@ private:
         }
     }
 
-    // Fills the held bits up to at least 56.
+    // Fills the held bits up to 56 or more, never all 64: a skip of all the
+    // held bits would shift the word by its width.
     void refill()
     {
         if (next_ + 8 <= mark_) {
@@ -371,7 +422,7 @@ private:
             held_ |= 56;
             return;
         }
-        while (held_ <= 56) {
+        while (held_ < 56) {
             if (next_ >= limit_ && !ended_)
                 load_piece();
             std::uint64_t byte = 0;
@@ -408,6 +459,80 @@ private:
     std::uint64_t stuffedBefore_ = 0;
 };
 
+// libjpeg's 2 x 2 inverse DCT (jpeg_idct_2x2) of a block's AC coefficients,
+// by slot (nonzero marks those that are not 0): sample i of the four (in
+// rows) is then (dc * 2^17 + parts[i]) >> 20 before the range limit, dc
+// dequantised. Its shortcuts for columns and rows without AC terms give
+// the same. With coefficients within kLargestCoefficient nothing here
+// passes 2^31.
+constexpr std::int32_t kNoAcPart = 1 << 19;
+
+void reduced_parts(const std::array<std::int32_t, kReducedCoefficients + 3> &c, std::uint32_t nonzero,
+                   std::int32_t *parts)
+{
+    if (nonzero == 0) {
+        std::fill(parts, parts + 4, kNoAcPart);
+        return;
+    }
+    // libjpeg's constants at 13 bits: sqrt(2) times sums of the odd cosines.
+    const auto odd = [](std::int32_t c1, std::int32_t c3, std::int32_t c5, std::int32_t c7) {
+        return c7 * -5906 + c5 * 6967 + c3 * -10426 + c1 * 29692;
+    };
+    std::int32_t columns[2][5];
+    for (std::size_t column = 0; column < 5; ++column) {
+        const std::int32_t even = column == 0 ? 0 : c[column] * 4;
+        const std::int32_t part = odd(c[5 + column], c[10 + column], c[15 + column], c[20 + column]);
+        columns[0][column] = even + ((part + (1 << 12)) >> 13);
+        columns[1][column] = even + ((-part + (1 << 12)) >> 13);
+    }
+    for (std::size_t row = 0; row < 2; ++row) {
+        const std::int32_t *w = columns[row];
+        const std::int32_t part = odd(w[1], w[2], w[3], w[4]);
+        const std::int32_t even = w[0] * (1 << 15) + kNoAcPart;
+        parts[row * 2] = even + part;
+        parts[row * 2 + 1] = even - part;
+    }
+}
+
+// The AC codes are taken from a copy of the reader's held bits, handed
+// back to the reader only when it runs low: updating the reader's own
+// state, in memory, for every code made each code wait for the last one's
+// store (an eighth's read: about 4 % less processor time).
+struct HeldBits {
+    explicit HeldBits(BitReader &reader)
+        : bits(reader)
+        , window(reader.peek())
+        , left(reader.held())
+    {
+    }
+
+    // Enough bits for the longest code and its value.
+    void keep_enough()
+    {
+        if (left >= kLongestCodeAndValue)
+            return;
+        hand_back();
+        window = bits.peek();
+        left = bits.held();
+    }
+    void take(unsigned count)
+    {
+        window <<= count;
+        left -= static_cast<int>(count);
+        taken += count;
+    }
+    void hand_back()
+    {
+        bits.skip(taken);
+        taken = 0;
+    }
+
+    BitReader &bits;
+    std::uint64_t window;
+    int left;
+    unsigned taken = 0;
+};
+
 // Reads units of blocks, keeping each block's DC difference.
 class DataReader {
 public:
@@ -416,19 +541,29 @@ public:
     {
     }
 
-    // Reads the next unit; false when a code is not in the tables or the
-    // unit reaches past the data's end.
-    bool read_unit(BitReader &bits, std::int16_t *differences) const
+    // Reads the next unit: each block's DC difference and, for blocks
+    // reduced 2 x 2, four parts of their samples (reduced_parts). False
+    // when a code is not in the tables, a coefficient used is out of range
+    // or the unit reaches past the data's end.
+    bool read_unit(BitReader &bits, std::int16_t *differences, std::int32_t *parts) const
     {
         for (const Component &component : layout_.scan)
-            for (int block = component.across * component.down; block > 0; --block)
-                if (!read_block(bits, component, *differences++))
+            for (int block = component.across * component.down; block > 0; --block) {
+                if (!read_dc(bits, component, *differences++))
                     return false;
+                if (component.twoByTwo) {
+                    if (!read_reduced_ac(bits, component, parts))
+                        return false;
+                    parts += 4;
+                } else if (!skip_ac(bits, component)) {
+                    return false;
+                }
+            }
         return !bits.past_end();
     }
 
 private:
-    bool read_block(BitReader &bits, const Component &component, std::int16_t &difference) const
+    static bool read_dc(BitReader &bits, const Component &component, std::int16_t &difference)
     {
         std::uint64_t window = bits.peek();
         int length = 0, size = 0;
@@ -443,124 +578,218 @@ private:
         }
         difference = static_cast<std::int16_t>(value);
         bits.skip(static_cast<unsigned>(length + size));
-        // The AC coefficients: only how many bits they take matters here.
-        // They are taken from a copy of the held bits, handed back to the
-        // reader only when it runs low: updating the reader's own state, in
-        // memory, for every code made each code wait for the last one's
-        // store (an eighth's read: about 4 % less processor time).
+        return true;
+    }
+
+    static bool skip_ac(BitReader &bits, const Component &component)
+    {
+        // Only how many bits the AC coefficients take matters here.
         const HuffmanTable &ac = component.ac;
-        window = bits.peek();
-        int left = bits.held();
-        unsigned taken = 0;
+        HeldBits held(bits);
         for (int k = 1; k < 64;) {
-            if (left < kLongestCodeAndValue) {
-                bits.skip(taken);
-                taken = 0;
-                window = bits.peek();
-                left = bits.held();
-            }
+            held.keep_enough();
             // A code stands for at most 16 coefficients: from here on the
             // first of two cannot reach the block's end.
-            const auto peek = static_cast<std::size_t>(window >> (64 - kSkipLookahead));
+            const auto peek = static_cast<std::size_t>(held.window >> (64 - kSkipLookahead));
             std::uint16_t entry = (k < 64 - 16 ? ac.skipTwo : ac.skip)[peek];
-            if (entry == 0) {
-                int symbol = 0;
-                if (!decode(ac, window, length, symbol) || (symbol & 15) > 10)
-                    return false;
-                entry = skip_entry(length, symbol);
-            }
-            const unsigned bitsTaken = entry & 63u;
-            window <<= bitsTaken;
-            left -= static_cast<int>(bitsTaken);
-            taken += bitsTaken;
+            if (entry == 0 && !slow_entry(ac, held.window, entry))
+                return false;
+            held.take(entry & 63u);
             k += entry >> 6;
         }
-        bits.skip(taken);
+        held.hand_back();
+        return true;
+    }
+
+    // The skip entry of a code longer than the tables look at; false for
+    // one not in the table or with a value too large.
+    static bool slow_entry(const HuffmanTable &ac, std::uint64_t window, std::uint16_t &entry)
+    {
+        int length = 0, symbol = 0;
+        if (!decode(ac, window, length, symbol) || (symbol & 15) > 10)
+            return false;
+        entry = skip_entry(length, symbol);
+        return true;
+    }
+
+    // The AC coefficients the 2 x 2 inverse DCT reads are decoded and
+    // dequantised, the others skipped by their lengths. Without branches on
+    // the codes (which ones a block has is as good as random): every value
+    // goes to a slot, kUnused for those not used.
+    bool read_reduced_ac(BitReader &bits, const Component &component, std::int32_t *parts) const
+    {
+        // Zeroed in whole 16-byte stores (an initialiser made a loop of it).
+        alignas(16) std::array<std::int32_t, kReducedCoefficients + 3> coefficients;
+        std::memset(coefficients.data(), 0, sizeof coefficients);
+        std::uint32_t nonzero = 0, outOfRange = 0;
+        const HuffmanTable &ac = component.ac;
+        HeldBits held(bits);
+        for (unsigned k = 1; k < 64;) {
+            held.keep_enough();
+            const auto peek = static_cast<std::size_t>(held.window >> (64 - kSkipLookahead));
+            std::uint16_t entry = ac.skip[peek];
+            int length = ac.codeLength[peek];
+            if (entry == 0) {
+                int symbol = 0;
+                if (!slow_entry(ac, held.window, entry))
+                    return false;
+                decode(ac, held.window, length, symbol);
+            }
+            const unsigned total = entry & 63u, count = entry >> 6u;
+            // The value's bits after the code (none for a run of zeros or
+            // the block's end), extended to its sign.
+            const unsigned size = total - static_cast<unsigned>(length);
+            const auto raw = static_cast<std::int32_t>(((held.window << length) >> 1) >> (63 - size));
+            const std::int32_t value = raw - (raw < ((1 << size) >> 1) ? (1 << size) - 1 : 0);
+            // Its place after the run's zeros.
+            const std::size_t slot = slots_.slot[k + count - 1];
+            const std::int32_t dequantised = value * component.quantiser[slot];
+            coefficients[slot] = dequantised;
+            nonzero |= std::uint32_t {dequantised != 0} << slot;
+            outOfRange |= static_cast<std::uint32_t>(dequantised + kLargestCoefficient) > 2 * kLargestCoefficient;
+            held.take(total);
+            k += count;
+        }
+        held.hand_back();
+        if (outOfRange != 0)
+            return false;
+        reduced_parts(coefficients, nonzero & ((1u << kUnused) - 1), parts);
         return true;
     }
 
     const Layout &layout_;
+    const ReducedSlots slots_;
 };
 
-// Each block's mean as libjpeg's 1 x 1 inverse DCT gives it, one plane per
+// libjpeg's range limit clamps an inverse DCT's output to a sample within
+// 384 levels of the range (and wraps it further out, where its vector code
+// clamps instead): a block beyond that is not read here.
+
+// The blocks' samples as libjpeg's reduced inverse DCTs give them: each
+// block's mean (1 x 1), or 2 x 2 for chroma reduced so; one plane per
 // component, filled unit by unit in the data's order.
-class BlockMeans {
+class BlockSamples {
 public:
-    explicit BlockMeans(const Layout &layout)
+    explicit BlockSamples(const Layout &layout)
         : layout_(layout)
         , planes_(layout.scan.size())
-        , predicted_(layout.scan.size(), 0)
+        , components_(layout.scan.size())
     {
-        for (const Component &c : layout.scan)
-            planes_[static_cast<std::size_t>(c.plane)].create(layout.unitsDown * c.down, layout.unitsAcross * c.across,
-                                                               CV_8U);
+        for (std::size_t i = 0; i < layout.scan.size(); ++i) {
+            const Component &c = layout.scan[i];
+            const int scale = c.twoByTwo ? 2 : 1;
+            cv::Mat &plane = planes_[static_cast<std::size_t>(c.plane)];
+            plane.create(layout.unitsDown * c.down * scale, layout.unitsAcross * c.across * scale, CV_8U);
+            components_[i] = {&plane, c.down * scale, c.across * scale, c.quantiser[0], 0};
+            for (int down = 0; down < c.down; ++down)
+                for (int across = 0; across < c.across; ++across)
+                    places_.push_back({i, static_cast<std::size_t>(down * scale) * plane.step[0]
+                                              + static_cast<std::size_t>(across * scale),
+                                       c.twoByTwo});
+        }
     }
 
-    // The next unit's blocks from their DC differences.
-    void add(const std::int16_t *difference)
+    // The next unit's blocks from their DC differences and parts; false for
+    // a coefficient or a sample out of range.
+    bool add(const std::int16_t *difference, const std::int32_t *parts)
     {
         const int x = x_, y = y_;
         if (++x_ == layout_.unitsAcross) {
             x_ = 0;
             ++y_;
         }
-        for (std::size_t i = 0; i < layout_.scan.size(); ++i) {
-            const Component &c = layout_.scan[i];
-            cv::Mat &plane = planes_[static_cast<std::size_t>(c.plane)];
-            for (int down = 0; down < c.down; ++down) {
-                std::uint8_t *row = plane.ptr<std::uint8_t>(y * c.down + down) + x * c.across;
-                for (int across = 0; across < c.across; ++across) {
-                    predicted_[i] += *difference++;
-                    const long long mean = ((predicted_[i] * c.quantiser + 4) >> 3) + 128;
-                    row[across] = static_cast<std::uint8_t>(std::clamp(mean, 0LL, 255LL));
-                }
+        std::array<std::uint8_t *, 3> unit {};
+        for (std::size_t i = 0; i < components_.size(); ++i)
+            unit[i] = components_[i].plane->ptr<std::uint8_t>(y * components_[i].rows) + x * components_[i].columns;
+        bool inRange = true;
+        for (const Place &place : places_) {
+            ComponentState &c = components_[place.component];
+            c.predicted += *difference++;
+            const long long dc = c.predicted * c.quantiser;
+            inRange = inRange && dc <= kLargestCoefficient && dc >= -kLargestCoefficient;
+            std::uint8_t *at = unit[place.component] + place.offset;
+            if (!place.reduced) {
+                // (A DC this small passes libjpeg's range limit unwrapped.)
+                *at = static_cast<std::uint8_t>(std::clamp<long long>(((dc + 4) >> 3) + 128, 0, 255));
+                continue;
             }
+            const std::size_t step = c.plane->step[0];
+            std::uint64_t outOfRange = 0;
+            for (std::size_t sample = 0; sample < 4; ++sample) {
+                const long long value = ((dc * (1 << 17) + parts[sample]) >> 20) + 128;
+                // Beyond -384 and 639 libjpeg's implementations need not agree.
+                outOfRange |= static_cast<std::uint64_t>(value + 384) > 1023;
+                at[(sample >> 1) * step + (sample & 1)] = static_cast<std::uint8_t>(std::clamp(value, 0LL, 255LL));
+            }
+            inRange = inRange && outOfRange == 0;
+            parts += 4;
         }
+        return inRange;
     }
 
     std::vector<cv::Mat> &planes() { return planes_; }
 
 private:
+    struct ComponentState {
+        cv::Mat *plane;
+        int rows, columns; // a unit's samples
+        std::int32_t quantiser;
+        long long predicted;
+    };
+    // Where each block of a unit goes, in the data's order: its offset in
+    // its plane from the unit's first sample.
+    struct Place {
+        std::size_t component;
+        std::size_t offset;
+        bool reduced;
+    };
+
     const Layout &layout_;
     std::vector<cv::Mat> planes_;
-    std::vector<long long> predicted_;
+    std::vector<ComponentState> components_;
+    std::vector<Place> places_;
     int x_ = 0, y_ = 0; // the next unit's place
 };
 
 // What the reader from the middle found: where each unit it read began
 // (in bits of the data from the middle, stuffed zeros not counted), and
-// their blocks' DC differences. Where it met a code no table has, it went
-// on from the next bit: breaks lists the units read before each such
-// fresh start.
+// their blocks' DC differences and parts. Where it met a code no table
+// has, it went on from the next bit: breaks lists the units read before
+// each such fresh start. It stops where a unit fails past the data's end
+// or too many fresh starts, or, cut, after as many units as the picture
+// has (those read out of step among them).
 struct Chain {
     std::vector<std::uint64_t> starts;
     std::vector<std::int16_t> differences;
+    std::vector<std::int32_t> parts;
     std::vector<std::size_t> breaks;
+    bool cut = false;
 };
 
 // The Huffman-coded data read by two threads, one from its start, one
-// from its middle, into the blocks' means (or by the first alone).
+// from its middle, into the blocks' samples (or by the first alone).
 class TwoReaders {
 public:
-    TwoReaders(const Layout &layout, int file, std::size_t size, unsigned readers)
+    TwoReaders(const Layout &layout, int file, std::size_t size, unsigned readers, std::size_t splitFrom)
         : file_(file)
         , size_(size)
         , reader_(layout)
-        , means_(layout)
+        , samples_(layout)
         , units_(layout.units())
         , perUnit_(static_cast<std::size_t>(layout.blocksPerUnit))
+        , partsPerUnit_(4 * static_cast<std::size_t>(layout.reducedPerUnit))
         , begin_(layout.dataStart)
         , middle_(layout.dataStart + (size - layout.dataStart) / 2)
         , first_(file, size, layout.dataStart, middle_)
-        , readers_(readers)
+        , split_(readers > 1 && size - middle_ >= splitFrom / 2)
     {
     }
 
-    // The planes of means, or nothing where the data does not decode
+    // The planes of samples, or nothing where the data does not decode
     // cleanly to the last unit.
     std::optional<std::vector<cv::Mat>> read()
     {
-        const bool split = readers_ > 1 && size_ - middle_ >= kSplitFrom / 2;
+        const bool split = split_;
         std::atomic<int> next {0};
         fan_out(split ? 2 : 1, [&](unsigned) {
             for (int piece = next++; piece < 2; piece = next++) {
@@ -579,17 +808,16 @@ public:
             read_first_unit(); // on alone to the last unit
         if (!clean_)
             return std::nullopt;
-        return std::move(means_.planes());
+        return std::move(samples_.planes());
     }
 
 private:
     void read_first_unit()
     {
-        clean_ = reader_.read_unit(first_, unit_differences_.data());
-        if (clean_) {
-            means_.add(unit_differences_.data());
+        clean_ = reader_.read_unit(first_, unit_differences_.data(), unit_parts_.data())
+                 && samples_.add(unit_differences_.data(), unit_parts_.data());
+        if (clean_)
             ++unit_;
-        }
     }
 
     void read_from_middle()
@@ -601,15 +829,22 @@ private:
             ++from;
         middleFrom_ = from;
         std::vector<std::int16_t> unit(perUnit_);
+        std::vector<std::int32_t> parts(partsPerUnit_);
         // About half the units lie in the second half of the data.
         chain_.starts.reserve(units_ / 2 + units_ / 8);
         chain_.differences.reserve(chain_.starts.capacity() * perUnit_);
+        chain_.parts.reserve(chain_.starts.capacity() * partsPerUnit_);
         BitReader bits(file_, size_, from);
-        while (chain_.starts.size() < units_) {
+        for (;;) {
+            if (chain_.starts.size() == units_) {
+                chain_.cut = true;
+                break;
+            }
             const std::uint64_t start = bits.taken();
-            if (reader_.read_unit(bits, unit.data())) {
+            if (reader_.read_unit(bits, unit.data(), parts.data())) {
                 chain_.starts.push_back(start);
                 chain_.differences.insert(chain_.differences.end(), unit.begin(), unit.end());
+                chain_.parts.insert(chain_.parts.end(), parts.begin(), parts.end());
                 continue;
             }
             if (bits.past_end() || chain_.breaks.size() >= static_cast<std::size_t>(kMostFreshStarts))
@@ -647,34 +882,63 @@ private:
         }
     }
 
+    // Where the chain falls short only because it was cut, the first reader
+    // reads on alone; where it met a unit it could not read, that unit is
+    // where the first would fail.
     void take_chain(std::size_t first)
     {
         const std::size_t needed = units_ - unit_;
         const auto fresh = std::upper_bound(chain_.breaks.begin(), chain_.breaks.end(), first);
-        if (chain_.starts.size() - first < needed || (fresh != chain_.breaks.end() && *fresh < first + needed)) {
-            clean_ = false; // the data ends early or holds a code no table has
+        if (fresh != chain_.breaks.end() && *fresh < first + needed) {
+            clean_ = false; // a code no table has, or a coefficient out of range
             return;
         }
-        for (std::size_t i = first; i < first + needed; ++i)
-            means_.add(&chain_.differences[i * perUnit_]);
+        if (chain_.starts.size() - first < needed) {
+            clean_ = chain_.cut; // else the data ends early
+            return;
+        }
+        for (std::size_t i = first; clean_ && i < first + needed; ++i)
+            clean_ = samples_.add(&chain_.differences[i * perUnit_], chain_.parts.data() + i * partsPerUnit_);
         unit_ = units_;
     }
 
     int file_;
     std::size_t size_;
     DataReader reader_;
-    BlockMeans means_;
-    std::size_t units_, perUnit_;
+    BlockSamples samples_;
+    std::size_t units_, perUnit_, partsPerUnit_;
     std::size_t begin_, middle_, middleFrom_ = 0;
     // The reader from the start: where it is, the next unit, and whether
     // all it read decoded.
     BitReader first_;
-    unsigned readers_;
+    bool split_;
     std::vector<std::int16_t> unit_differences_ = std::vector<std::int16_t>(perUnit_);
+    std::vector<std::int32_t> unit_parts_ = std::vector<std::int32_t>(partsPerUnit_);
     std::size_t unit_ = 0;
     bool clean_ = true;
     Chain chain_;
 };
+
+// libjpeg's YCbCr to RGB conversion (jdcolor.c), in 16-bit fixed point.
+struct YccTables {
+    std::array<int, 256> redFromCr {}, blueFromCb {};
+    std::array<std::int32_t, 256> greenFromCb {}, greenFromCr {};
+
+    YccTables()
+    {
+        constexpr std::int32_t kHalf = 1 << 15;
+        for (int i = 0; i < 256; ++i) {
+            const std::int32_t x = i - 128;
+            const auto at = static_cast<std::size_t>(i);
+            redFromCr[at] = (91881 * x + kHalf) >> 16;   // 1.402
+            blueFromCb[at] = (116130 * x + kHalf) >> 16; // 1.772
+            greenFromCr[at] = -46802 * x;                // 0.71414
+            greenFromCb[at] = -22554 * x + kHalf;        // 0.34414
+        }
+    }
+};
+
+inline std::uint8_t clamp_sample(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
 
 // The planes at the luma plane's size, cut to an eighth of the picture, in BGR.
 cv::Mat to_bgr(const Layout &layout, std::vector<cv::Mat> planes)
@@ -685,16 +949,28 @@ cv::Mat to_bgr(const Layout &layout, std::vector<cv::Mat> planes)
         cv::cvtColor(planes[0](eighth), bgr, cv::COLOR_GRAY2BGR);
         return bgr;
     }
+    // At an eighth libjpeg upsamples by repeating samples (its smoothing
+    // is for larger scales).
     for (std::size_t i = 1; i < planes.size(); ++i)
         if (planes[i].size() != planes[0].size())
-            cv::resize(cv::Mat(planes[i]), planes[i], planes[0].size(), 0, 0, cv::INTER_LINEAR);
-    cv::Mat ycrcb, bgr;
-    cv::merge(std::vector<cv::Mat>{planes[0](eighth), planes[2](eighth), planes[1](eighth)}, ycrcb);
-    cv::cvtColor(ycrcb, bgr, cv::COLOR_YCrCb2BGR);
+            cv::resize(cv::Mat(planes[i]), planes[i], planes[0].size(), 0, 0, cv::INTER_NEAREST);
+    static const YccTables tables;
+    cv::Mat bgr(eighth.size(), CV_8UC3);
+    for (int y = 0; y < eighth.height; ++y) {
+        const std::uint8_t *luma = planes[0].ptr<std::uint8_t>(y), *cb = planes[1].ptr<std::uint8_t>(y),
+                           *cr = planes[2].ptr<std::uint8_t>(y);
+        std::uint8_t *out = bgr.ptr<std::uint8_t>(y);
+        for (int x = 0; x < eighth.width; ++x, out += 3) {
+            const int grey = luma[x];
+            out[0] = clamp_sample(grey + tables.blueFromCb[cb[x]]);
+            out[1] = clamp_sample(grey + ((tables.greenFromCb[cb[x]] + tables.greenFromCr[cr[x]]) >> 16));
+            out[2] = clamp_sample(grey + tables.redFromCr[cr[x]]);
+        }
+    }
     return bgr;
 }
 
-std::optional<cv::Mat> read_eighth(const std::string &path, unsigned readers)
+std::optional<cv::Mat> read_eighth(const std::string &path, unsigned readers, std::size_t splitFrom)
 {
     const FileHandle file = open_regular_file(path);
     struct stat info {};
@@ -704,7 +980,7 @@ std::optional<cv::Mat> read_eighth(const std::string &path, unsigned readers)
     Layout layout;
     if (!read_layout(file.get(), layout) || layout.dataStart >= size)
         return std::nullopt;
-    std::optional<std::vector<cv::Mat>> planes = TwoReaders(layout, ::fileno(file.get()), size, readers).read();
+    std::optional<std::vector<cv::Mat>> planes = TwoReaders(layout, ::fileno(file.get()), size, readers, splitFrom).read();
     if (!planes)
         return std::nullopt;
     return to_bgr(layout, *std::move(planes));
@@ -712,10 +988,10 @@ std::optional<cv::Mat> read_eighth(const std::string &path, unsigned readers)
 
 } // namespace
 
-std::optional<cv::Mat> decode_jpeg_eighth(const std::string &path, unsigned readers) noexcept
+std::optional<cv::Mat> decode_jpeg_eighth(const std::string &path, unsigned readers, std::size_t splitFrom) noexcept
 {
     try {
-        return read_eighth(path, readers);
+        return read_eighth(path, readers, splitFrom);
     } catch (...) {
         return std::nullopt; // short of memory or threads: libjpeg's decode says what it can
     }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A JPEG read at an eighth by two threads must give libjpeg's eighth (to
-// the grey level for luma), decline every kind it does not read, and
-// refuse data that does not decode cleanly, so that libjpeg decides.
+// the grey level for luma, within a few levels for colour, photos
+// subsampled 4:2:0 among them), the same as one thread reads however small
+// the data, decline every kind it does not read, and refuse data that does
+// not decode cleanly, so that libjpeg decides.
 #include "../input/jpeg_eighth.h"
 #include "support/crafted_files.h"
 #include "support/picture_factory.h"
@@ -16,8 +18,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
+#include <vector>
 
 using namespace vemora;
 using namespace vemora::testing;
@@ -31,6 +38,9 @@ protected:
 private:
     QTemporaryDir dir_;
 };
+
+// The most any sample of the eighth may be from libjpeg's.
+constexpr double kLevels = 4;
 
 // Fine grain over the photo, so that the data is large and every block
 // has many coefficients.
@@ -79,10 +89,144 @@ TEST_F(JpegEighthTest, GivesLibjpegsEighth)
         cv::Mat difference;
         cv::absdiff(*ours, libjpegs, difference);
         EXPECT_LE(cv::mean(difference.reshape(1))[0], c.meanDifference) << c.kind.name;
+        EXPECT_LE(cv::norm(difference, cv::NORM_INF), kLevels) << c.kind.name;
         // One reader alone, as beside a decode, reads the same means.
         const std::optional<cv::Mat> alone = decode_jpeg_eighth(path, 1);
         ASSERT_TRUE(alone) << c.kind.name;
         EXPECT_EQ(cv::norm(*alone, *ours, cv::NORM_INF), 0) << c.kind.name;
+    }
+}
+
+// Real photos (OpenCV's samples and GNOME's backgrounds) written as 4:2:0
+// JPEGs: their chroma has edges and detail that a smooth drawing lacks.
+TEST_F(JpegEighthTest, PhotosSubsampled420AreLibjpegsEighth)
+{
+    std::vector<std::filesystem::path> photos;
+    for (const char *folder : {"/usr/share/doc/opencv-doc/examples/data", "/usr/share/backgrounds/gnome"}) {
+        std::error_code error;
+        for (const auto &entry : std::filesystem::directory_iterator(folder, error))
+            if (entry.path().extension() == ".jpg" || entry.path().extension() == ".webp")
+                photos.push_back(entry.path());
+    }
+    if (photos.empty())
+        GTEST_SKIP() << "no photos: install opencv-doc and gnome-backgrounds";
+    std::sort(photos.begin(), photos.end());
+    const std::string path = path_of("photo.jpg");
+    int read = 0;
+    for (const auto &photo : photos) {
+        cv::Mat picture = cv::imread(photo.string(), cv::IMREAD_COLOR);
+        ASSERT_FALSE(picture.empty()) << photo;
+        // The backgrounds are 4096 pixels wide: a quarter keeps the test quick.
+        if (picture.cols > 1400)
+            cv::resize(cv::Mat(picture), picture, cv::Size(), 0.25, 0.25, cv::INTER_AREA);
+        for (int quality : {95, 75}) {
+            write_jpeg_kind(path, {"420", 3, 2, 2, false, 0, quality}, picture);
+            const std::optional<cv::Mat> ours = decode_jpeg_eighth(path);
+            ASSERT_TRUE(ours) << photo;
+            const cv::Mat libjpegs = cv::imread(path, cv::IMREAD_REDUCED_COLOR_8);
+            ASSERT_EQ(ours->size(), libjpegs.size()) << photo;
+            EXPECT_LE(cv::norm(*ours, libjpegs, cv::NORM_INF), kLevels) << photo << " at quality " << quality;
+            ++read;
+        }
+    }
+    EXPECT_GE(read, 2 * 50) << "fewer photos than the packages hold";
+}
+
+// On small data too a second reader, started wherever the data's middle
+// falls, must give what one reader gives, picture or refusal.
+TEST_F(JpegEighthTest, TwoReadersOnSmallDataGiveWhatOneGives)
+{
+    const JpegKind kinds[] = {{"420", 3, 2, 2}, {"422", 3, 2, 1}, {"440", 3, 1, 2}, {"444", 3, 1, 1}, {"grey", 1, 1, 1}};
+    const cv::Size sizes[] = {{8, 8}, {17, 9}, {40, 33}, {129, 64}};
+    int pictures = 0;
+    for (const JpegKind &kind : kinds)
+        for (const cv::Size size : sizes) {
+            const std::string whole = path_of("whole.jpg"), cut = path_of("cut.jpg");
+            write_jpeg_kind(whole, kind, grainy(size.width, size.height));
+            const Bytes bytes = read_bytes(whole);
+            // Whole, and cut at forty lengths in its last quarter (where the
+            // data ends early, the two must refuse alike).
+            const std::size_t step = std::max<std::size_t>(1, bytes.size() / 160);
+            for (std::size_t length = bytes.size(); length > bytes.size() * 3 / 4; length -= step) {
+                write_bytes(cut, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
+                const std::optional<cv::Mat> alone = decode_jpeg_eighth(cut, 1), two = decode_jpeg_eighth(cut, 2, 0);
+                ASSERT_EQ(alone.has_value(), two.has_value()) << kind.name << " " << size << " cut to " << length;
+                if (!alone)
+                    continue;
+                ++pictures;
+                ASSERT_EQ(alone->size(), two->size());
+                EXPECT_EQ(cv::norm(*alone, *two, cv::NORM_INF), 0) << kind.name << " " << size << " cut to " << length;
+                if (length == bytes.size()) {
+                    EXPECT_LE(cv::norm(*two, cv::imread(whole, cv::IMREAD_REDUCED_COLOR_8), cv::NORM_INF), kLevels)
+                        << kind.name << " " << size;
+                }
+            }
+        }
+    EXPECT_GE(pictures, 20);
+}
+
+// A grey JPEG, blocks wide, whose data is the bits given: a DC table of one
+// code (0, the DC unchanged) and an AC table of three (0 the block's end,
+// 10 a coefficient of 1 bit, 1100000000000000 one of 10 bits).
+Bytes grey_jpeg_of_bits(int blocks, std::string bits)
+{
+    const auto segment = [](Bytes &to, unsigned char marker, const Bytes &payload) {
+        const std::size_t length = payload.size() + 2;
+        to.insert(to.end(), {0xFF, marker, static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length)});
+        to.insert(to.end(), payload.begin(), payload.end());
+    };
+    Bytes jpeg{0xFF, 0xD8};
+    Bytes quantisers(65, 1);
+    quantisers[0] = 0;
+    segment(jpeg, 0xDB, quantisers);
+    segment(jpeg, 0xC0, {8, 0, 8, static_cast<unsigned char>(blocks * 8 >> 8), static_cast<unsigned char>(blocks * 8), 1, 1, 0x11, 0});
+    Bytes tables{0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00};
+    const Bytes ac{0x10, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0x00, 0x01, 0x0A};
+    tables.insert(tables.end(), ac.begin(), ac.end());
+    segment(jpeg, 0xC4, tables);
+    segment(jpeg, 0xDA, {1, 1, 0x00, 0, 63, 0});
+    bits.append((8 - bits.size() % 8) % 8, '1');
+    for (std::size_t i = 0; i < bits.size(); i += 8) {
+        jpeg.push_back(static_cast<unsigned char>(std::stoi(bits.substr(i, 8), nullptr, 2)));
+        if (jpeg.back() == 0xFF)
+            jpeg.push_back(0x00);
+    }
+    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    return jpeg;
+}
+
+// Long codes with long values near stuffed 0xFF bytes: the reader, holding
+// all 64 bits it can after taking bytes one by one, meets codes that take
+// every one of them.
+TEST_F(JpegEighthTest, ReadsCodesThatTakeEveryHeldBit)
+{
+    std::mt19937 random(1);
+    const auto chance = [&random] { return std::uniform_real_distribution<double>(0, 1)(random); };
+    const std::string path = path_of("long codes.jpg");
+    for (int picture = 0; picture < 300; ++picture) {
+        const int blocks = std::uniform_int_distribution<int>(4, 60)(random);
+        std::string bits;
+        for (int block = 0; block < blocks; ++block) {
+            bits += '0';
+            for (int k = 1; k < 64; ++k) {
+                const double code = chance();
+                if (code < 0.15) {
+                    bits += '0';
+                    break;
+                }
+                if (code < 0.6) {
+                    bits += chance() < 0.5 ? "100" : "101";
+                    continue;
+                }
+                bits += "1100000000000000";
+                for (int bit = 0; bit < 10; ++bit)
+                    bits += chance() < 0.75 ? '1' : '0';
+            }
+        }
+        write_bytes(path, grey_jpeg_of_bits(blocks, bits));
+        const std::optional<cv::Mat> ours = decode_jpeg_eighth(path, 1);
+        ASSERT_TRUE(ours) << "picture " << picture;
+        EXPECT_EQ(cv::norm(*ours, cv::imread(path, cv::IMREAD_REDUCED_COLOR_8), cv::NORM_INF), 0) << "picture " << picture;
     }
 }
 

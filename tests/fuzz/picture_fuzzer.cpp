@@ -2,11 +2,13 @@
 // Arbitrary bytes handed over as a picture file: decoded or refused with a
 // message, and what decodes is converted in every colour mode. The row by
 // row decoder, where it takes the file, must agree with the whole-picture
-// decoder: the same pixels, or a failure where that one fails.
+// decoder: the same pixels, or a failure where that one fails. The eighth
+// read by one thread and by two must agree, and be libjpeg's eighth.
 #include "colour/apply_net_to_img.h"
 #include "input/picture_input.h"
 #include "input/row_decoder.h"
 #include "../../input/jpeg_eighth.h"
+#include "../../input/jpeg_library.h"
 #include "util/host_window.h"
 #include "net/net_generator.h"
 #include "net/net_parameters.h"
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -98,19 +101,72 @@ void check_row_decoder(const std::uint8_t *data, std::size_t size, const vemora:
     }
 }
 
-// The eighth read by two threads: a picture only where libjpeg's eighth
-// has that size too.
+// libjpeg's eighth of the bytes in BGR, as OpenCV asks for it, and whether
+// libjpeg warned on the way; false where it stops with an error. (The
+// picture is the caller's, so that the error's long jump leaves it whole.)
+bool libjpegs_eighth(const std::uint8_t *data, std::size_t size, cv::Mat &eighth, bool &warned)
+{
+    jpeg_decompress_struct info {};
+    vemora::ErrorManager errors;
+    vemora::use_error_manager(info, errors);
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    info.scale_num = 1;
+    info.scale_denom = 8;
+    info.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&info);
+    if (static_cast<std::int64_t>(info.output_width) * info.output_height <= kFuzzPixelCeiling) {
+        eighth.create(static_cast<int>(info.output_height), static_cast<int>(info.output_width), CV_8UC3);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = eighth.ptr<JSAMPLE>(static_cast<int>(info.output_scanline));
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+    }
+    warned = errors.library.num_warnings != 0;
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+// The eighth read by one thread and by two (the second reader started on
+// any data, however small) gives the same picture or the same refusal; a
+// picture only where libjpeg's eighth has that size too, and, where libjpeg
+// decodes without a warning, that picture to within 4 levels.
 void check_eighth(const std::uint8_t *data, std::size_t size)
 {
     const FileInMemory file(data, size);
-    const std::optional<cv::Mat> eighth = vemora::decode_jpeg_eighth(file.path());
+    const std::optional<cv::Mat> eighth = vemora::decode_jpeg_eighth(file.path(), 2, 0);
+    const std::optional<cv::Mat> alone = vemora::decode_jpeg_eighth(file.path(), 1);
+    if (eighth.has_value() != alone.has_value()) {
+        std::fprintf(stderr, "the eighth read by two threads %s, by one %s\n", eighth ? "is a picture" : "is refused",
+                     alone ? "is a picture" : "is refused");
+        std::abort();
+    }
     if (!eighth)
         return;
+    if (eighth->size() != alone->size() || cv::norm(*eighth, *alone, cv::NORM_INF) != 0.0) {
+        std::fprintf(stderr, "the eighth read by two threads has other pixels than read by one\n");
+        std::abort();
+    }
     const cv::Mat bytes(1, static_cast<int>(size), CV_8U, const_cast<std::uint8_t *>(data));
-    const cv::Mat libjpegs = cv::imdecode(bytes, cv::IMREAD_REDUCED_COLOR_8);
-    if (eighth->type() != CV_8UC3 || (!libjpegs.empty() && libjpegs.size() != eighth->size())) {
-        std::fprintf(stderr, "the eighth is %d x %d, libjpeg's %d x %d\n", eighth->cols, eighth->rows, libjpegs.cols,
-                     libjpegs.rows);
+    const cv::Mat opencvs = cv::imdecode(bytes, cv::IMREAD_REDUCED_COLOR_8);
+    bool warned = false;
+    cv::Mat libjpegs;
+    if (!libjpegs_eighth(data, size, libjpegs, warned))
+        libjpegs.release();
+    for (const cv::Mat *other : {&opencvs, static_cast<const cv::Mat *>(&libjpegs)})
+        if (eighth->type() != CV_8UC3 || (!other->empty() && other->size() != eighth->size())) {
+            std::fprintf(stderr, "the eighth is %d x %d, libjpeg's %d x %d\n", eighth->cols, eighth->rows, other->cols,
+                         other->rows);
+            std::abort();
+        }
+    if (!libjpegs.empty() && !warned && cv::norm(*eighth, libjpegs, cv::NORM_INF) > 4.0) {
+        std::fprintf(stderr, "the eighth is %g levels from libjpeg's\n", cv::norm(*eighth, libjpegs, cv::NORM_INF));
         std::abort();
     }
 }
