@@ -94,10 +94,13 @@ AnnouncedEnd announced_end(const VideoInput &input)
             && seconds >= 0)
             return {hours * 3600.0 + minutes * 60.0 + seconds, false};
     }
+    // Some containers give the file's length, others where it ends (FLV's
+    // metadata, Matroska's segment): the earlier of the two is the claim.
     const AVFormatContext &container = *input.container;
     if (container.duration > 0 && container.duration != AV_NOPTS_VALUE) {
         const std::int64_t start = container.start_time != AV_NOPTS_VALUE ? container.start_time : 0;
-        return {(static_cast<double>(start) + static_cast<double>(container.duration)) / AV_TIME_BASE, true};
+        const double length = static_cast<double>(container.duration);
+        return {std::min(static_cast<double>(start) + length, length) / AV_TIME_BASE, true};
     }
     return {};
 }
