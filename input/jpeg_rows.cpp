@@ -35,6 +35,8 @@ bool JpegRows::read_header()
     if (setjmp(errors_.jump))
         return false;
     jpeg_create_decompress(&info_);
+    // Read as the whole-picture decoder reads a file: on damaged data
+    // libjpeg's pixels depend on how many bytes each read hands it.
     jpeg_stdio_src(&info_, file_.get());
     jpeg_save_markers(&info_, JPEG_APP0 + 1, 0xFFFF);
     if (jpeg_read_header(&info_, TRUE) != JPEG_HEADER_OK || !plain_upright_picture(info_))
@@ -72,9 +74,9 @@ bool JpegRows::read_rows(cv::Mat &image, ArrivingRows &arriving)
             return false;
         arriving.publish(done);
     }
-    // What follows the pixels must read as well as it does for the whole-picture decode.
-    jpeg_finish_decompress(&info_);
-    return !errors_.cutOff;
+    // What follows the last row is left unread: the whole-picture decoder
+    // keeps a picture whose rows all decoded, whatever comes after them.
+    return true;
 }
 
 } // namespace

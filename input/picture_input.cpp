@@ -12,7 +12,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -159,6 +161,31 @@ DecodedPicture decode_file(const std::string &path)
     return decode_with(path, [&path] { return cv::imread(path, cv::IMREAD_COLOR); });
 }
 
+// A JPEG's bytes decoded as decode_file decodes them: on damaged data
+// libjpeg's pixels depend on how many bytes each read hands it, and
+// OpenCV hands a file over in small reads but bytes in memory all at once.
+DecodedPicture decode_jpeg_bytes_as_file(const std::vector<unsigned char> &bytes, const std::string &path)
+{
+    struct MemoryFile {
+        int fd = ::memfd_create("vemora picture", MFD_CLOEXEC);
+        ~MemoryFile()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } file;
+    if (file.fd < 0)
+        return Problem{ProblemCode::NoMemoryToRead, {path}};
+    for (std::size_t written = 0; written < bytes.size();) {
+        const ssize_t step = ::write(file.fd, bytes.data() + written, bytes.size() - written);
+        if (step <= 0)
+            return Problem{ProblemCode::NoMemoryToRead, {path}};
+        written += static_cast<std::size_t>(step);
+    }
+    const std::string name = "/proc/self/fd/" + std::to_string(file.fd);
+    return decode_with(path, [&name] { return cv::imread(name, cv::IMREAD_COLOR); });
+}
+
 DecodedPicture decode_in_memory(const std::vector<unsigned char> &bytes, const std::string &path)
 {
     if (bytes.empty())
@@ -171,6 +198,8 @@ DecodedPicture decode_in_memory(const std::vector<unsigned char> &bytes, const s
         return *std::move(problem);
     if (std::optional<Problem> problem = png_problem(file.get(), path))
         return *std::move(problem);
+    if (starts_like_jpeg(file.get()))
+        return decode_jpeg_bytes_as_file(bytes, path);
     return decode_with(path, [&bytes] { return cv::imdecode(bytes, cv::IMREAD_COLOR); });
 }
 

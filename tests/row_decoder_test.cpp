@@ -345,3 +345,131 @@ TEST_F(RowDecoderTest, AFileChangedWhileItIsDecodedIsGivenUp)
         EXPECT_EQ(!decode_picture(path), c.refused) << c.name;
     }
 }
+
+namespace {
+
+// Where a JPEG's parts lie: its first scan's coded data, and its end marker.
+struct JpegParts {
+    std::size_t scanData = 0, end = 0;
+};
+
+JpegParts parts_of(const Bytes &jpeg)
+{
+    JpegParts parts;
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+        const std::size_t length = (std::size_t{jpeg[at + 2]} << 8) | jpeg[at + 3];
+        const bool scan = jpeg[at + 1] == 0xDA;
+        at += 2 + length;
+        if (scan)
+            break;
+    }
+    parts.scanData = at;
+    parts.end = jpeg.size() - 2;
+    EXPECT_TRUE(jpeg[parts.end] == 0xFF && jpeg[parts.end + 1] == 0xD9);
+    return parts;
+}
+
+Bytes inserted(const Bytes &jpeg, std::size_t at, const Bytes &bytes)
+{
+    Bytes out(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(at));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(at), jpeg.end());
+    return out;
+}
+
+// A point part way through the first scan's coded data.
+std::size_t into_scan(const Bytes &jpeg, double fraction)
+{
+    const JpegParts parts = parts_of(jpeg);
+    return parts.scanData + static_cast<std::size_t>(static_cast<double>(parts.end - parts.scanData) * fraction);
+}
+
+// The first segment of the marker given, whole.
+Bytes segment(const Bytes &jpeg, unsigned char marker)
+{
+    for (std::size_t at = 2; at + 4 <= jpeg.size() && jpeg[at] == 0xFF;) {
+        const std::size_t length = (std::size_t{jpeg[at + 2]} << 8) | jpeg[at + 3];
+        if (jpeg[at + 1] == marker)
+            return Bytes(jpeg.begin() + static_cast<std::ptrdiff_t>(at),
+                         jpeg.begin() + static_cast<std::ptrdiff_t>(at + 2 + length));
+        at += 2 + length;
+    }
+    ADD_FAILURE() << "no segment " << int{marker};
+    return {};
+}
+
+Bytes with_huffman_counts_overflowing(Bytes jpeg)
+{
+    for (std::size_t at = 2; at + 4 <= jpeg.size() && jpeg[at] == 0xFF;) {
+        if (jpeg[at + 1] == 0xC4) {
+            jpeg[at + 5] = 0xFF; // codes of length 1: more than a table may hold
+            return jpeg;
+        }
+        at += 2 + ((std::size_t{jpeg[at + 2]} << 8) | jpeg[at + 3]);
+    }
+    ADD_FAILURE() << "no Huffman table";
+    return jpeg;
+}
+
+} // namespace
+
+TEST_F(RowDecoderTest, ADamagedJpegGivesLibjpegsPixelsOnEveryPathOrIsRefusedOnEvery)
+{
+    const Bytes clean = encode(make_photo_like(200, 150, 11), ".jpg");
+    const std::size_t end = parts_of(clean).end;
+    const Bytes fillThenZero = [] {
+        Bytes fill(16, 0xFF);
+        fill.push_back(0x00);
+        return fill;
+    }();
+    enum class Outcome { Picture, Refused };
+    const struct {
+        const char *name;
+        Bytes bytes;
+        Outcome outcome;
+    } cases[] = {
+        // libjpeg warns, or not even that, and decodes on.
+        {"fill bytes and a stuffed zero in the coded data", inserted(clean, into_scan(clean, 0.5), fillThenZero),
+         Outcome::Picture},
+        {"many fill bytes and a stuffed zero", inserted(clean, into_scan(clean, 0.2), [] {
+             Bytes fill(4000, 0xFF);
+             fill.push_back(0x00);
+             return fill;
+         }()),
+         Outcome::Picture},
+        {"extraneous bytes before the end marker", inserted(clean, end, {'j', 'u', 'n', 'k'}), Outcome::Picture},
+        {"stray bytes in the coded data", inserted(clean, into_scan(clean, 0.4), {0x5A, 0x13, 0xC7}), Outcome::Picture},
+        {"a restart marker where none belongs", inserted(clean, into_scan(clean, 0.5), {0xFF, 0xD3}), Outcome::Picture},
+        // libjpeg stops with an error, but only after the last row.
+        {"an unknown marker in the coded data", inserted(clean, into_scan(clean, 0.6), {0xFF, 0x4C}), Outcome::Picture},
+        {"a second frame header after the pixels", inserted(clean, end, segment(clean, 0xC0)), Outcome::Picture},
+        {"a comment running past the end marker", inserted(clean, end, {0xFF, 0xFE, 0x7F, 0xFF}), Outcome::Picture},
+        // libjpeg stops with an error before the pixels, or the file fails the checks made first.
+        {"a Huffman table that overflows", with_huffman_counts_overflowing(clean), Outcome::Refused},
+        {"cut off in the coded data", Bytes(clean.begin(), clean.begin() + static_cast<std::ptrdiff_t>(into_scan(clean, 0.6))),
+         Outcome::Refused},
+        {"bytes between header segments", inserted(clean, 2, {0x00, 0x41}), Outcome::Refused},
+    };
+    for (const auto &c : cases) {
+        const std::string path = path_of("damaged.jpg");
+        write_bytes(path, c.bytes);
+        const DecodedPicture whole = decode_picture(path);
+        const DecodedPicture inMemory = decode_picture_bytes(c.bytes, path);
+        const std::unique_ptr<RowDecoder> decoder = open_row_decoder(path);
+        bool ok = false;
+        const cv::Mat byRows = decoder ? decode_by_rows(*decoder, &ok) : cv::Mat();
+        if (c.outcome == Outcome::Refused) {
+            EXPECT_FALSE(whole) << c.name;
+            EXPECT_EQ(vemora::problem_text(inMemory), vemora::problem_text(whole)) << c.name;
+            EXPECT_FALSE(ok) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(whole) << c.name << ": " << vemora::problem_text(whole);
+        ASSERT_TRUE(inMemory) << c.name << ": " << vemora::problem_text(inMemory);
+        EXPECT_EQ(cv::norm(inMemory.value(), whole.value(), cv::NORM_INF), 0.0) << c.name << ": from memory";
+        ASSERT_NE(decoder, nullptr) << c.name;
+        EXPECT_TRUE(ok) << c.name;
+        EXPECT_EQ(cv::norm(byRows, whole.value(), cv::NORM_INF), 0.0) << c.name << ": row by row";
+    }
+}
