@@ -12,6 +12,9 @@ namespace vemora {
 
 namespace {
 
+// AV_TIME_BASE_Q is a C compound literal.
+constexpr AVRational kMicroseconds{1, AV_TIME_BASE};
+
 // Going back by less is left to the muxer and the encoder, as in any file.
 constexpr std::int64_t kBackwards = AV_TIME_BASE / 1000;
 // A part that begins this close to the file's start begins where the file
@@ -40,7 +43,7 @@ StreamTimeline::StreamTimeline(std::vector<AVRational> time_bases, std::int64_t 
 
 std::int64_t StreamTimeline::shift_for(Stream &stream, std::int64_t at)
 {
-    const std::int64_t atUs = av_rescale_q(at, stream.time_base, AV_TIME_BASE_Q);
+    const std::int64_t atUs = av_rescale_q(at, stream.time_base, kMicroseconds);
     if (stream.last != AV_NOPTS_VALUE && atUs < plus(stream.last, -kBackwards)) {
         ++stream.part;
         if (stream.part == shifts_.size()) {
@@ -59,14 +62,14 @@ std::int64_t StreamTimeline::shift_for(Stream &stream, std::int64_t at)
 
 std::int64_t StreamTimeline::ticks(const Stream &stream, std::int64_t shift) const
 {
-    return av_rescale_q_rnd(shift, AV_TIME_BASE_Q, stream.time_base,
+    return av_rescale_q_rnd(shift, kMicroseconds, stream.time_base,
                             static_cast<AVRounding>(AV_ROUND_UP | AV_ROUND_PASS_MINMAX));
 }
 
 void StreamTimeline::note_end(Stream &stream, std::int64_t at, std::int64_t duration, std::int64_t shift)
 {
     const std::int64_t end
-        = plus(av_rescale_q(plus(at, std::max<std::int64_t>(duration, 0)), stream.time_base, AV_TIME_BASE_Q), shift);
+        = plus(av_rescale_q(plus(at, std::max<std::int64_t>(duration, 0)), stream.time_base, kMicroseconds), shift);
     stream.placedEnd = std::max(stream.placedEnd, end);
     end_ = std::max(end_, end);
 }
