@@ -193,15 +193,44 @@ struct ReducedSlots {
     static int slot_of(int index) { return index == 0 ? 0 : index % 2 == 1 ? (index + 1) / 2 : -1; }
 };
 
+// An AC coefficient's share in the first pass of the 2 x 2 inverse DCT:
+// it is added, dequantised and weighted, to one of ten sums (see
+// reduced_parts); values beyond limit are out of range.
+struct SlotUse {
+    // The quantiser times the pass's weight, modulo 2^32 (with a quantiser
+    // so large that it wraps, any value but 0 is beyond the limit).
+    std::uint32_t weight = 0;
+    std::int32_t limit = 1 << 30;
+    std::uint32_t sum = 10; // 10: none (kUnused)
+};
+
+// libjpeg's constants at 13 bits: sqrt(2) times sums of the odd cosines,
+// the weights of rows (in the first pass) and columns (in the second) 1,
+// 3, 5 and 7.
+constexpr std::int32_t kOddWeights[4] = {29692, -10426, 6967, -5906};
+
+// Row 0 goes to the even sums (times 4), each odd row to its column's odd sum.
+SlotUse slot_use(int row, int column, std::int32_t quantiser)
+{
+    const int at = ReducedSlots::slot_of(column);
+    SlotUse use;
+    use.weight = static_cast<std::uint32_t>(std::int64_t {quantiser}
+                                            * (row == 0 ? 4 : kOddWeights[ReducedSlots::slot_of(row) - 1]));
+    use.limit = quantiser > 0 ? kLargestCoefficient / quantiser : kLargestCoefficient;
+    use.sum = static_cast<std::uint32_t>(row == 0 ? at : 5 + at);
+    return use;
+}
+
 struct Component {
     int across = 1, down = 1; // blocks in each unit of the scan
     int plane = 0;            // 0 luma, 1 Cb, 2 Cr
     // Each block gives 2 x 2 samples (chroma sampled once per 2 x 2 luma
     // blocks, which libjpeg reduces by a 2 x 2 inverse DCT) or one.
     bool twoByTwo = false;
-    // The quantisers of the coefficients used, by slot (the DC's first;
-    // none for kUnused).
-    std::array<std::int32_t, kReducedCoefficients + 1> quantiser {};
+    std::int32_t dcQuantiser = 1;
+    // By slot, where the 2 x 2 inverse DCT's first pass takes each AC
+    // coefficient (kUnused: nowhere).
+    std::array<SlotUse, kReducedCoefficients + 1> uses {};
     HuffmanTable dc, ac;
 };
 
@@ -261,12 +290,12 @@ bool fill_layout(const jpeg_decompress_struct &info, Layout &layout)
         // libjpeg scales a component's DCT up, where its sampling allows, instead of upsampling it.
         component.twoByTwo = interleaved && layout.widest == 2 * source.h_samp_factor
                              && layout.tallest == 2 * source.v_samp_factor;
+        component.dcQuantiser = quantiser->quantval[0];
         for (int row = 0; row < 8; ++row)
             for (int column = 0; column < 8; ++column)
-                if (ReducedSlots::slot_of(row) >= 0 && ReducedSlots::slot_of(column) >= 0)
-                    component.quantiser[static_cast<std::size_t>(ReducedSlots::slot_of(row) * 5
-                                                                 + ReducedSlots::slot_of(column))]
-                        = quantiser->quantval[row * 8 + column];
+                if (row + column > 0 && ReducedSlots::slot_of(row) >= 0 && ReducedSlots::slot_of(column) >= 0)
+                    component.uses[static_cast<std::size_t>(ReducedSlots::slot_of(row) * 5 + ReducedSlots::slot_of(column))]
+                        = slot_use(row, column, quantiser->quantval[row * 8 + column]);
         if (!build_table(*dc, component.dc) || !build_table(*ac, component.ac))
             return false;
         layout.blocksPerUnit += component.across * component.down;
@@ -459,35 +488,27 @@ private:
     std::uint64_t stuffedBefore_ = 0;
 };
 
-// libjpeg's 2 x 2 inverse DCT (jpeg_idct_2x2) of a block's AC coefficients,
-// by slot (nonzero marks those that are not 0): sample i of the four (in
-// rows) is then (dc * 2^17 + parts[i]) >> 20 before the range limit, dc
-// dequantised. Its shortcuts for columns and rows without AC terms give
-// the same. With coefficients within kLargestCoefficient nothing here
-// passes 2^31.
+// libjpeg's 2 x 2 inverse DCT (jpeg_idct_2x2) of a block less its DC's
+// share, from the first pass's sums for each column c of 0, 1, 3, 5, 7:
+// sums[c] of row 0 (times 4, the DC left out), sums[5 + c] of the odd rows
+// weighted. Sample i of the four (in rows) is then (dc * 2^17 + parts[i])
+// >> 20 before the range limit, dc dequantised. Its shortcuts for columns
+// and rows without AC terms give the same. With coefficients within
+// kLargestCoefficient nothing here passes 2^31.
 constexpr std::int32_t kNoAcPart = 1 << 19;
 
-void reduced_parts(const std::array<std::int32_t, kReducedCoefficients + 3> &c, std::uint32_t nonzero,
-                   std::int32_t *parts)
+void reduced_parts(const std::uint32_t *sums, std::int32_t *parts)
 {
-    if (nonzero == 0) {
-        std::fill(parts, parts + 4, kNoAcPart);
-        return;
-    }
-    // libjpeg's constants at 13 bits: sqrt(2) times sums of the odd cosines.
-    const auto odd = [](std::int32_t c1, std::int32_t c3, std::int32_t c5, std::int32_t c7) {
-        return c7 * -5906 + c5 * 6967 + c3 * -10426 + c1 * 29692;
-    };
     std::int32_t columns[2][5];
     for (std::size_t column = 0; column < 5; ++column) {
-        const std::int32_t even = column == 0 ? 0 : c[column] * 4;
-        const std::int32_t part = odd(c[5 + column], c[10 + column], c[15 + column], c[20 + column]);
-        columns[0][column] = even + ((part + (1 << 12)) >> 13);
-        columns[1][column] = even + ((-part + (1 << 12)) >> 13);
+        const auto even = static_cast<std::int32_t>(sums[column]), odd = static_cast<std::int32_t>(sums[5 + column]);
+        columns[0][column] = even + ((odd + (1 << 12)) >> 13);
+        columns[1][column] = even + ((-odd + (1 << 12)) >> 13);
     }
     for (std::size_t row = 0; row < 2; ++row) {
         const std::int32_t *w = columns[row];
-        const std::int32_t part = odd(w[1], w[2], w[3], w[4]);
+        const std::int32_t part
+            = w[1] * kOddWeights[0] + w[2] * kOddWeights[1] + w[3] * kOddWeights[2] + w[4] * kOddWeights[3];
         const std::int32_t even = w[0] * (1 << 15) + kNoAcPart;
         parts[row * 2] = even + part;
         parts[row * 2 + 1] = even - part;
@@ -549,23 +570,26 @@ public:
     {
         for (const Component &component : layout_.scan)
             for (int block = component.across * component.down; block > 0; --block) {
-                if (!read_dc(bits, component, *differences++))
+                // The reader holds at least 32 bits: enough for the DC's code and value.
+                HeldBits held(bits);
+                if (!read_dc(held, component, *differences++))
                     return false;
                 if (component.twoByTwo) {
-                    if (!read_reduced_ac(bits, component, parts))
+                    if (!read_reduced_ac(held, component, parts))
                         return false;
                     parts += 4;
-                } else if (!skip_ac(bits, component)) {
+                } else if (!skip_ac(held, component)) {
                     return false;
                 }
+                held.hand_back();
             }
         return !bits.past_end();
     }
 
 private:
-    static bool read_dc(BitReader &bits, const Component &component, std::int16_t &difference)
+    static bool read_dc(HeldBits &held, const Component &component, std::int16_t &difference)
     {
-        std::uint64_t window = bits.peek();
+        std::uint64_t window = held.window;
         int length = 0, size = 0;
         if (!decode(component.dc, window, length, size) || size > 11)
             return false;
@@ -577,15 +601,14 @@ private:
                 value -= (1 << size) - 1;
         }
         difference = static_cast<std::int16_t>(value);
-        bits.skip(static_cast<unsigned>(length + size));
+        held.take(static_cast<unsigned>(length + size));
         return true;
     }
 
-    static bool skip_ac(BitReader &bits, const Component &component)
+    static bool skip_ac(HeldBits &held, const Component &component)
     {
         // Only how many bits the AC coefficients take matters here.
         const HuffmanTable &ac = component.ac;
-        HeldBits held(bits);
         for (int k = 1; k < 64;) {
             held.keep_enough();
             // A code stands for at most 16 coefficients: from here on the
@@ -597,7 +620,6 @@ private:
             held.take(entry & 63u);
             k += entry >> 6;
         }
-        held.hand_back();
         return true;
     }
 
@@ -613,17 +635,16 @@ private:
     }
 
     // The AC coefficients the 2 x 2 inverse DCT reads are decoded and
-    // dequantised, the others skipped by their lengths. Without branches on
-    // the codes (which ones a block has is as good as random): every value
-    // goes to a slot, kUnused for those not used.
-    bool read_reduced_ac(BitReader &bits, const Component &component, std::int32_t *parts) const
+    // dequantised into its first pass's sums, the others skipped by their
+    // lengths. Without branches on the codes (which ones a block has is as
+    // good as random): every value goes to a sum, the eleventh for those
+    // not used.
+    bool read_reduced_ac(HeldBits &held, const Component &component, std::int32_t *parts) const
     {
-        // Zeroed in whole 16-byte stores (an initialiser made a loop of it).
-        alignas(16) std::array<std::int32_t, kReducedCoefficients + 3> coefficients;
-        std::memset(coefficients.data(), 0, sizeof coefficients);
-        std::uint32_t nonzero = 0, outOfRange = 0;
+        // Modulo 2^32: within range nothing wraps.
+        std::uint32_t sums[11] = {};
+        std::uint32_t any = 0, outOfRange = 0;
         const HuffmanTable &ac = component.ac;
-        HeldBits held(bits);
         for (unsigned k = 1; k < 64;) {
             held.keep_enough();
             const auto peek = static_cast<std::size_t>(held.window >> (64 - kSkipLookahead));
@@ -642,18 +663,19 @@ private:
             const auto raw = static_cast<std::int32_t>(((held.window << length) >> 1) >> (63 - size));
             const std::int32_t value = raw - (raw < ((1 << size) >> 1) ? (1 << size) - 1 : 0);
             // Its place after the run's zeros.
-            const std::size_t slot = slots_.slot[k + count - 1];
-            const std::int32_t dequantised = value * component.quantiser[slot];
-            coefficients[slot] = dequantised;
-            nonzero |= std::uint32_t {dequantised != 0} << slot;
-            outOfRange |= static_cast<std::uint32_t>(dequantised + kLargestCoefficient) > 2 * kLargestCoefficient;
+            const SlotUse &use = component.uses[slots_.slot[k + count - 1]];
+            sums[use.sum] += static_cast<std::uint32_t>(value) * use.weight;
+            any |= size;
+            outOfRange |= static_cast<std::uint32_t>(value + use.limit) > 2 * static_cast<std::uint32_t>(use.limit);
             held.take(total);
             k += count;
         }
-        held.hand_back();
         if (outOfRange != 0)
             return false;
-        reduced_parts(coefficients, nonzero & ((1u << kUnused) - 1), parts);
+        if (any == 0)
+            std::fill(parts, parts + 4, kNoAcPart); // no AC coefficient at all
+        else
+            reduced_parts(sums, parts);
         return true;
     }
 
@@ -680,7 +702,7 @@ public:
             const int scale = c.twoByTwo ? 2 : 1;
             cv::Mat &plane = planes_[static_cast<std::size_t>(c.plane)];
             plane.create(layout.unitsDown * c.down * scale, layout.unitsAcross * c.across * scale, CV_8U);
-            components_[i] = {&plane, c.down * scale, c.across * scale, c.quantiser[0], 0};
+            components_[i] = {&plane, c.down * scale, c.across * scale, c.dcQuantiser, 0};
             for (int down = 0; down < c.down; ++down)
                 for (int across = 0; across < c.across; ++across)
                     places_.push_back({i, static_cast<std::size_t>(down * scale) * plane.step[0]
