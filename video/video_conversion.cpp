@@ -79,13 +79,20 @@ struct AnnouncedEnd {
     bool of_the_file = false;
 };
 
+// Some containers give a length, others where it ends (ASF for every
+// stream, FLV's metadata, Matroska's segment): the earlier of the two
+// readings is the claim.
+double end_from(std::int64_t start, std::int64_t duration)
+{
+    const double length = static_cast<double>(duration);
+    return std::min(static_cast<double>(start != AV_NOPTS_VALUE ? start : 0) + length, length);
+}
+
 AnnouncedEnd announced_end(const VideoInput &input)
 {
     const AVStream &stream = *input.stream();
-    if (stream.duration > 0 && stream.duration != AV_NOPTS_VALUE) {
-        const std::int64_t start = stream.start_time != AV_NOPTS_VALUE ? stream.start_time : 0;
-        return {(static_cast<double>(start) + static_cast<double>(stream.duration)) * av_q2d(stream.time_base), false};
-    }
+    if (stream.duration > 0 && stream.duration != AV_NOPTS_VALUE)
+        return {end_from(stream.start_time, stream.duration) * av_q2d(stream.time_base), false};
     if (const AVDictionaryEntry *tag = av_dict_get(stream.metadata, "DURATION", nullptr, 0)) {
         int hours = 0;
         int minutes = 0;
@@ -94,14 +101,9 @@ AnnouncedEnd announced_end(const VideoInput &input)
             && seconds >= 0)
             return {hours * 3600.0 + minutes * 60.0 + seconds, false};
     }
-    // Some containers give the file's length, others where it ends (FLV's
-    // metadata, Matroska's segment): the earlier of the two is the claim.
     const AVFormatContext &container = *input.container;
-    if (container.duration > 0 && container.duration != AV_NOPTS_VALUE) {
-        const std::int64_t start = container.start_time != AV_NOPTS_VALUE ? container.start_time : 0;
-        const double length = static_cast<double>(container.duration);
-        return {std::min(static_cast<double>(start) + length, length) / AV_TIME_BASE, true};
-    }
+    if (container.duration > 0 && container.duration != AV_NOPTS_VALUE)
+        return {end_from(container.start_time, container.duration) / AV_TIME_BASE, true};
     return {};
 }
 

@@ -133,8 +133,11 @@ make_clip held.avi 96x64 2 25
 [ "$(first_value held.avi stream=nb_frames v:0)" -gt "$(frames_decoded held.avi)" ] \
   || echo "note: this ffmpeg's held.avi holds no held frame"
 make_clip vfr.mkv 96x64 2 10 -vf "settb=1/1000,setpts='(N*0.05+N*N*0.004)/TB'" -fps_mode passthrough -enc_time_base 1/1000
-# FLV gives no stream a length, and as the file's the time where it ends.
+# FLV gives no stream a length, and as the file's the time where it ends;
+# ASF gives every stream the time where the file ends.
 make_clip metadata.flv 96x64 2 30
+ff -f lavfi -i testsrc2=size=96x64:rate=50:duration=2 -f lavfi -i sine=duration=2 -c:v wmv2 -c:a libmp3lame \
+   every-stream.wmv || fail "fixture every-stream.wmv"
 
 run --output-dir e short.mkv short.mp4
 expect_status 0 "clips that end early"
@@ -145,7 +148,7 @@ for row in "short.mkv 0.04" "short.mp4 0.04"; do
   ends=$(end_of "$clip" "$2" 2>/dev/null)
   names_time "$line" "$ends" || fail "$clip: the warning does not name $ends s, where it ends: $line"
 done
-run --output-dir c long-sound.mkv long-sound.mp4 long-pictures.mkv held.avi vfr.mkv metadata.flv part.mkv
+run --output-dir c long-sound.mkv long-sound.mp4 long-pictures.mkv held.avi vfr.mkv metadata.flv every-stream.wmv part.mkv
 expect_status 0 "clips that end where they say"
-[ "$(cat err)" = "Converted 7 of 7 files" ] || fail "a clip that ends where it says got a line"
+[ "$(cat err)" = "Converted 8 of 8 files" ] || fail "a clip that ends where it says got a line"
 echo "all cases passed"
