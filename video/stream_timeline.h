@@ -27,8 +27,8 @@ public:
     // A packet of a stream that is copied: its pts and dts move with the
     // part of the file it belongs to.
     void place_packet(AVPacket &packet);
-    // A packet of the converted stream: only its end counts, its frames are
-    // placed as they are decoded.
+    // A packet of the converted stream, whose frames are placed as they are
+    // decoded, or of a stream that is not written: only its end counts.
     void note_packet(const AVPacket &packet);
     // A decoded frame of stream (pts and duration in its time base): the
     // pts it is encoded with. AV_NOPTS_VALUE stays as it is.

@@ -161,9 +161,11 @@ public:
                 timeline_.note_packet(*packet_);
                 count_packet(*packet_);
                 decode(packet_.get());
-            } else {
+            } else if (output_.copies(packet_->stream_index)) {
                 timeline_.place_packet(*packet_);
                 output_.copy(*packet_);
+            } else {
+                timeline_.note_packet(*packet_); // only how far the file goes
             }
             av_packet_unref(packet_.get());
         }

@@ -383,13 +383,17 @@ void VideoOutput::drain_encoder()
     }
 }
 
+bool VideoOutput::copies(int stream) const
+{
+    return stream >= 0 && static_cast<std::size_t>(stream) < streamFor_.size() && stream != input_.stream_index
+           && streamFor_[static_cast<std::size_t>(stream)] >= 0;
+}
+
 void VideoOutput::copy(AVPacket &packet)
 {
-    if (packet.stream_index < 0 || static_cast<std::size_t>(packet.stream_index) >= streamFor_.size())
+    if (!copies(packet.stream_index))
         return;
     const int target = streamFor_[static_cast<std::size_t>(packet.stream_index)];
-    if (target < 0 || packet.stream_index == input_.stream_index)
-        return;
     av_packet_rescale_ts(&packet, input_.container->streams[packet.stream_index]->time_base,
                          container_->streams[target]->time_base);
     packet.stream_index = target;

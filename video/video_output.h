@@ -32,6 +32,8 @@ public:
     ff::Frame make_frame() const;
     // Encodes a filled frame whose pts is in the input stream's time base.
     void encode(AVFrame &frame);
+    // Whether packets of this input stream are copied.
+    bool copies(int stream) const;
     // Writes a packet of the input's stream if that stream is copied.
     void copy(AVPacket &packet);
     // Flushes the encoder and writes the container's index.
