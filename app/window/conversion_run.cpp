@@ -135,7 +135,7 @@ void MyMainWindow::start_conversion()
 {
     if (converting)
         return;
-    reload_changed_picture();
+    reload_changed_file();
     if (!validate_inputs())
         return;
     // Asked anew: the file may have changed since the preview read it.

@@ -113,7 +113,7 @@ void MyMainWindow::set_up_preview()
 void MyMainWindow::load_preview(const QString &path)
 {
     const quint64 load = ++previewLoads;
-    loadStamp = {};
+    loadStamp = path.isEmpty() ? PictureStore::Stamp{} : PictureStore::stamp_of(path);
     videoShown = false;
     frameShown = -1;
     show_frame_controls(false);
@@ -134,7 +134,6 @@ void MyMainWindow::load_preview(const QString &path)
         return;
     }
     videoFrames->close();
-    loadStamp = PictureStore::stamp_of(path);
     pictures->fetch(path, this, [this, path, load](const ScreenPicture &picture) {
         // Only the picture the field names now counts.
         if (load == previewLoads)
@@ -142,9 +141,8 @@ void MyMainWindow::load_preview(const QString &path)
     });
 }
 
-void MyMainWindow::reload_changed_picture()
+void MyMainWindow::reload_changed_file()
 {
-    // A video's frames come from the file opened when it was chosen.
     if (loadStamp.path.isEmpty() || PictureStore::stamp_of(imgPath) == loadStamp)
         return;
     load_preview(imgPath);

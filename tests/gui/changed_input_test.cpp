@@ -32,6 +32,7 @@ private slots:
     void changedWhileShown_convertsWhatTheNameHoldsNow();
     void changedWhileConverted_theRunKeepsWhatItOpened_data();
     void changedWhileConverted_theRunKeepsWhatItOpened();
+    void videoRenamedOverWhileShown_convertsAndShowsTheNewOne();
 
 private:
     std::unique_ptr<QTemporaryDir> workDir;
@@ -79,12 +80,13 @@ bool shown(MyMainWindow &window, const QString &path)
            && preview_of(window)->status_text().contains("rows");
 }
 
-bool make_video(const QString &path)
+bool make_video(const QString &path, const QString &size = "96x64")
 {
     const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
     QProcess process;
     process.start(ffmpeg, {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                           "testsrc2=size=96x64:rate=10:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", path});
+                           "testsrc2=size=" + size + ":rate=10:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                           path});
     return process.waitForFinished(300'000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -245,6 +247,30 @@ void ChangedInputTest::changedWhileConverted_theRunKeepsWhatItOpened()
     QVERIFY2(log.messages.isEmpty(), qPrintable(log.messages.join('\n')));
     if (!video)
         QCOMPARE(picture_size("Output/photo_color_output.png"), other.size());
+}
+
+void ChangedInputTest::videoRenamedOverWhileShown_convertsAndShowsTheNewOne()
+{
+    if (QStandardPaths::findExecutable("ffmpeg").isEmpty())
+        QSKIP("the ffmpeg program makes the test videos");
+    const QString path = QDir::current().filePath("clip.mp4");
+    QVERIFY(make_video(path));
+    QVERIFY(make_video("larger.mp4", "128x96"));
+    MyMainWindow window;
+    MessageLog log(window);
+    window.open_picture(path);
+    QTRY_VERIFY_WITH_TIMEOUT(window.shown_frame() == 0 && preview_of(window)->has_picture(), 30'000);
+    QCOMPARE(preview_of(window)->picture_size().width, 96);
+
+    QVERIFY(std::rename("larger.mp4", QFile::encodeName(path).constData()) == 0);
+    press_convert(window);
+    QVERIFY2(status_of(window).startsWith("Written to "), qPrintable(status_of(window)));
+    QVERIFY2(log.messages.isEmpty(), qPrintable(log.messages.join('\n')));
+    QCOMPARE(everything_in("Output"), QStringList{"clip_mosaic.mp4"});
+    // The preview shows the video converted, from its first frame.
+    QTRY_COMPARE_WITH_TIMEOUT(preview_of(window)->picture_size().width, 128, 30'000);
+    QCOMPARE(preview_of(window)->picture_size().height, 96);
+    QVERIFY(window.shows_video());
 }
 
 QTEST_MAIN(ChangedInputTest)

@@ -169,9 +169,10 @@ private:
     void set_zoom_tooltips();
     // Loads the picture for the preview off the window's thread.
     void load_preview(const QString &path);
-    // Loads the picture shown again when its file changed since (deleted,
-    // replaced, cut short), so that the preview shows what Convert reads.
-    void reload_changed_picture();
+    // Loads the picture or video shown again when its file changed since
+    // (deleted, replaced, cut short), so that the preview shows what Convert
+    // reads: a video's frames come from the file it opened when chosen.
+    void reload_changed_file();
     void show_preview_picture(const ScreenPicture &picture, const QString &path);
     // Starts reading the shown picture's own pixels, once per picture shown.
     void load_full_pixels_once();
@@ -241,7 +242,7 @@ public:
 private:
     PictureStore *pictures = nullptr;
     QString shownPath;          // the picture the preview shows
-    PictureStore::Stamp loadStamp; // the picture file the preview's last load read; none for a video
+    PictureStore::Stamp loadStamp; // the file the preview's last load read, as it was then
     quint64 fullPixelsLoad = 0; // the load whose own pixels are read or being read
 
     VideoFrameSource *videoFrames = nullptr;
