@@ -164,7 +164,9 @@ DecodedPicture decode_file(const std::string &path)
 // A JPEG's bytes decoded as decode_file decodes them: on damaged data
 // libjpeg's pixels depend on how many bytes each read hands it, and
 // OpenCV hands a file over in small reads but bytes in memory all at once.
-DecodedPicture decode_jpeg_bytes_as_file(const std::vector<unsigned char> &bytes, const std::string &path)
+// Nothing where the system gives no file in memory to name.
+std::optional<DecodedPicture> decode_jpeg_bytes_as_file(const std::vector<unsigned char> &bytes,
+                                                        const std::string &path)
 {
     struct MemoryFile {
         int fd = ::memfd_create("vemora picture", MFD_CLOEXEC);
@@ -174,15 +176,15 @@ DecodedPicture decode_jpeg_bytes_as_file(const std::vector<unsigned char> &bytes
                 ::close(fd);
         }
     } file;
-    if (file.fd < 0)
-        return Problem{ProblemCode::NoMemoryToRead, {path}};
+    const std::string name = "/proc/self/fd/" + std::to_string(file.fd);
+    if (file.fd < 0 || ::access(name.c_str(), R_OK) != 0)
+        return std::nullopt;
     for (std::size_t written = 0; written < bytes.size();) {
         const ssize_t step = ::write(file.fd, bytes.data() + written, bytes.size() - written);
         if (step <= 0)
-            return Problem{ProblemCode::NoMemoryToRead, {path}};
+            return DecodedPicture(Problem{ProblemCode::NoMemoryToRead, {path}});
         written += static_cast<std::size_t>(step);
     }
-    const std::string name = "/proc/self/fd/" + std::to_string(file.fd);
     return decode_with(path, [&name] { return cv::imread(name, cv::IMREAD_COLOR); });
 }
 
@@ -199,7 +201,8 @@ DecodedPicture decode_in_memory(const std::vector<unsigned char> &bytes, const s
     if (std::optional<Problem> problem = png_problem(file.get(), path))
         return *std::move(problem);
     if (starts_like_jpeg(file.get()))
-        return decode_jpeg_bytes_as_file(bytes, path);
+        if (std::optional<DecodedPicture> decoded = decode_jpeg_bytes_as_file(bytes, path))
+            return *std::move(decoded);
     return decode_with(path, [&bytes] { return cv::imdecode(bytes, cv::IMREAD_COLOR); });
 }
 
