@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -412,18 +413,35 @@ Bytes with_huffman_counts_overflowing(Bytes jpeg)
     return jpeg;
 }
 
+// Coded data holds no 0xFF 0xDA: the second one starts the second scan.
+std::size_t second_scan(const Bytes &jpeg)
+{
+    const unsigned char marker[] = {0xFF, 0xDA};
+    const auto first = std::search(jpeg.begin(), jpeg.end(), std::begin(marker), std::end(marker));
+    const auto second = std::search(first + 2, jpeg.end(), std::begin(marker), std::end(marker));
+    EXPECT_NE(second, jpeg.end());
+    return static_cast<std::size_t>(second - jpeg.begin());
+}
+
 } // namespace
 
 TEST_F(RowDecoderTest, ADamagedJpegGivesLibjpegsPixelsOnEveryPathOrIsRefusedOnEvery)
 {
-    const Bytes clean = encode(make_photo_like(200, 150, 11), ".jpg");
+    const cv::Mat photo = make_photo_like(200, 150, 11);
+    const Bytes clean = encode(photo, ".jpg");
     const std::size_t end = parts_of(clean).end;
+    write_jpeg_kind(path_of("progressive.jpg"), {"420-progressive", 3, 2, 2, true}, photo);
+    const Bytes progressive = read_bytes(path_of("progressive.jpg"));
     const Bytes fillThenZero = [] {
         Bytes fill(16, 0xFF);
         fill.push_back(0x00);
         return fill;
     }();
-    enum class Outcome { Picture, Refused };
+    // LeftToTheWholeDecoder: libjpeg runs out of data before the last row,
+    // though the end marker is there. The row decoder gives up, as on a
+    // file cut while it is read; the conversion then takes the
+    // whole-picture decoder's picture.
+    enum class Outcome { Picture, Refused, LeftToTheWholeDecoder };
     const struct {
         const char *name;
         Bytes bytes;
@@ -445,6 +463,8 @@ TEST_F(RowDecoderTest, ADamagedJpegGivesLibjpegsPixelsOnEveryPathOrIsRefusedOnEv
         {"an unknown marker in the coded data", inserted(clean, into_scan(clean, 0.6), {0xFF, 0x4C}), Outcome::Picture},
         {"a second frame header after the pixels", inserted(clean, end, segment(clean, 0xC0)), Outcome::Picture},
         {"a comment running past the end marker", inserted(clean, end, {0xFF, 0xFE, 0x7F, 0xFF}), Outcome::Picture},
+        {"a comment between scans running past the end marker",
+         inserted(progressive, second_scan(progressive), {0xFF, 0xFE, 0xFF, 0xFF}), Outcome::LeftToTheWholeDecoder},
         // libjpeg stops with an error before the pixels, or the file fails the checks made first.
         {"a Huffman table that overflows", with_huffman_counts_overflowing(clean), Outcome::Refused},
         {"cut off in the coded data", Bytes(clean.begin(), clean.begin() + static_cast<std::ptrdiff_t>(into_scan(clean, 0.6))),
@@ -469,6 +489,10 @@ TEST_F(RowDecoderTest, ADamagedJpegGivesLibjpegsPixelsOnEveryPathOrIsRefusedOnEv
         ASSERT_TRUE(inMemory) << c.name << ": " << vemora::problem_text(inMemory);
         EXPECT_EQ(cv::norm(inMemory.value(), whole.value(), cv::NORM_INF), 0.0) << c.name << ": from memory";
         ASSERT_NE(decoder, nullptr) << c.name;
+        if (c.outcome == Outcome::LeftToTheWholeDecoder) {
+            EXPECT_FALSE(ok) << c.name;
+            continue;
+        }
         EXPECT_TRUE(ok) << c.name;
         EXPECT_EQ(cv::norm(byRows, whole.value(), cv::NORM_INF), 0.0) << c.name << ": row by row";
     }
