@@ -7,9 +7,9 @@
 //     reads FILE's eighth RUNS times and prints the median in milliseconds;
 //   vemora-eighth-bench colours QUALITY PICTURE...
 //     writes each picture as a 4:2:0 JPEG of that quality (OpenCV's
-//     default sampling) and prints how far the reader's eighth is from
-//     libjpeg's: the largest difference and the share of samples more than
-//     4 levels off.
+//     default sampling; 0: reads each JPEG as it is) and prints how far the
+//     reader's eighth is from libjpeg's: the largest difference and the
+//     share of samples more than 4 levels off.
 #include "../input/jpeg_eighth.h"
 #include "support/picture_factory.h"
 
@@ -52,13 +52,14 @@ int compare_colours(int quality, char **pictures, int count)
     int status = 0;
     for (int i = 0; i < count; ++i) {
         const cv::Mat picture = cv::imread(pictures[i], cv::IMREAD_COLOR);
-        if (picture.empty() || !cv::imwrite(jpeg, picture, {cv::IMWRITE_JPEG_QUALITY, quality})) {
+        if (picture.empty() || (quality > 0 && !cv::imwrite(jpeg, picture, {cv::IMWRITE_JPEG_QUALITY, quality}))) {
             std::fprintf(stderr, "vemora-eighth-bench: cannot read or write %s\n", pictures[i]);
             status = 1;
             continue;
         }
-        const std::optional<cv::Mat> ours = vemora::decode_jpeg_eighth(jpeg);
-        const cv::Mat libjpegs = cv::imread(jpeg, cv::IMREAD_REDUCED_COLOR_8);
+        const std::string read = quality > 0 ? jpeg : pictures[i];
+        const std::optional<cv::Mat> ours = vemora::decode_jpeg_eighth(read);
+        const cv::Mat libjpegs = cv::imread(read, cv::IMREAD_REDUCED_COLOR_8);
         if (!ours || ours->size() != libjpegs.size()) {
             std::printf("%-40s not read at an eighth\n", pictures[i]);
             continue;

@@ -230,6 +230,28 @@ TEST_F(JpegEighthTest, ReadsCodesThatTakeEveryHeldBit)
     }
 }
 
+// A long first block ("100": a coefficient of 1 bit, 63 times), then 80
+// short ones ("00": the DC unchanged, the block's end). The data's middle
+// falls 6 bits before the long block's end: the reader from there reads
+// two blocks out of step ("00" within the codes) before the first short
+// one, so that the as many blocks as the picture has that it keeps stop
+// one short of the last. The first reader, meeting it there, must read on.
+TEST_F(JpegEighthTest, TwoReadersReadOnWhereTheChainStopsShort)
+{
+    std::string bits = "0";
+    for (int k = 1; k < 64; ++k)
+        bits += "100";
+    for (int block = 0; block < 80; ++block)
+        bits += "00";
+    const std::string path = path_of("stops short.jpg");
+    write_bytes(path, grey_jpeg_of_bits(81, bits));
+    const std::optional<cv::Mat> alone = decode_jpeg_eighth(path, 1), two = decode_jpeg_eighth(path, 2, 0);
+    ASSERT_TRUE(alone);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(cv::norm(*alone, *two, cv::NORM_INF), 0);
+    EXPECT_EQ(cv::norm(*two, cv::imread(path, cv::IMREAD_REDUCED_COLOR_8), cv::NORM_INF), 0);
+}
+
 TEST_F(JpegEighthTest, DeclinesKindsItDoesNotReadAndDataThatDoesNotDecode)
 {
     const cv::Mat photo = grainy(1600, 1200);
