@@ -326,16 +326,17 @@ void VideoOutput::add_attachment(const AVStream &from, bool cover, int attachmen
     codec.codec_type = AVMEDIA_TYPE_ATTACHMENT;
     codec.codec_id = from.codecpar->codec_id;
     if (size > 0) {
-        codec.extradata = static_cast<std::uint8_t *>(av_mallocz(static_cast<std::size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE));
+        const std::size_t bytes = static_cast<std::size_t>(size);
+        codec.extradata = static_cast<std::uint8_t *>(av_mallocz(bytes + AV_INPUT_BUFFER_PADDING_SIZE));
         if (!codec.extradata)
             throw std::bad_alloc();
-        std::memcpy(codec.extradata, data, static_cast<std::size_t>(size));
+        std::memcpy(codec.extradata, data, bytes);
         codec.extradata_size = size;
     }
     // Matroska names every attachment and says what it holds.
     if (!av_dict_get(to->metadata, "filename", nullptr, 0)) {
-        const std::string name = (cover ? "cover" : "attachment") + (attachments > 1 ? "-" + std::to_string(attachments) : "")
-                                 + picture_suffix(codec.codec_id);
+        const std::string number = attachments > 1 ? "-" + std::to_string(attachments) : "";
+        const std::string name = (cover ? "cover" : "attachment") + number + picture_suffix(codec.codec_id);
         av_dict_set(&to->metadata, "filename", name.c_str(), 0);
     }
     if (!av_dict_get(to->metadata, "mimetype", nullptr, 0))
