@@ -615,7 +615,8 @@ private:
             // first of two cannot reach the block's end.
             const auto peek = static_cast<std::size_t>(held.window >> (64 - kSkipLookahead));
             std::uint16_t entry = (k < 64 - 16 ? ac.skipTwo : ac.skip)[peek];
-            if (entry == 0 && !slow_entry(ac, held.window, entry))
+            int length = 0;
+            if (entry == 0 && !slow_entry(ac, held.window, entry, length))
                 return false;
             held.take(entry & 63u);
             k += entry >> 6;
@@ -623,11 +624,11 @@ private:
         return true;
     }
 
-    // The skip entry of a code longer than the tables look at; false for
-    // one not in the table or with a value too large.
-    static bool slow_entry(const HuffmanTable &ac, std::uint64_t window, std::uint16_t &entry)
+    // The skip entry of a code longer than the tables look at, and its
+    // length; false for one not in the table or with a value too large.
+    static bool slow_entry(const HuffmanTable &ac, std::uint64_t window, std::uint16_t &entry, int &length)
     {
-        int length = 0, symbol = 0;
+        int symbol = 0;
         if (!decode(ac, window, length, symbol) || (symbol & 15) > 10)
             return false;
         entry = skip_entry(length, symbol);
@@ -650,12 +651,8 @@ private:
             const auto peek = static_cast<std::size_t>(held.window >> (64 - kSkipLookahead));
             std::uint16_t entry = ac.skip[peek];
             int length = ac.codeLength[peek];
-            if (entry == 0) {
-                int symbol = 0;
-                if (!slow_entry(ac, held.window, entry))
-                    return false;
-                decode(ac, held.window, length, symbol);
-            }
+            if (entry == 0 && !slow_entry(ac, held.window, entry, length))
+                return false;
             const unsigned total = entry & 63u, count = entry >> 6u;
             // The value's bits after the code (none for a run of zeros or
             // the block's end), extended to its sign.
@@ -683,13 +680,12 @@ private:
     const ReducedSlots slots_;
 };
 
-// libjpeg's range limit clamps an inverse DCT's output to a sample within
-// 384 levels of the range (and wraps it further out, where its vector code
-// clamps instead): a block beyond that is not read here.
-
 // The blocks' samples as libjpeg's reduced inverse DCTs give them: each
 // block's mean (1 x 1), or 2 x 2 for chroma reduced so; one plane per
-// component, filled unit by unit in the data's order.
+// component, filled unit by unit in the data's order. libjpeg's range limit
+// clamps an inverse DCT's output to a sample within 384 levels of the range
+// (and wraps it further out, where its vector code clamps instead): a block
+// beyond that is not read here.
 class BlockSamples {
 public:
     explicit BlockSamples(const Layout &layout)

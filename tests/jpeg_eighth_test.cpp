@@ -234,8 +234,8 @@ TEST_F(JpegEighthTest, ReadsCodesThatTakeEveryHeldBit)
 // short ones ("00": the DC unchanged, the block's end). The data's middle
 // falls 6 bits before the long block's end: the reader from there reads
 // two blocks out of step ("00" within the codes) before the first short
-// one, so that the as many blocks as the picture has that it keeps stop
-// one short of the last. The first reader, meeting it there, must read on.
+// one, and stops after as many blocks as the picture has, one short of
+// the last. The first reader, meeting it there, must read on.
 TEST_F(JpegEighthTest, TwoReadersReadOnWhereTheChainStopsShort)
 {
     std::string bits = "0";
