@@ -350,7 +350,8 @@ ff::Frame VideoOutput::make_frame() const
     frame->width = encoder_->width;
     frame->height = encoder_->height;
     frame->color_range = encoder_->color_range;
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
+    // Rows aligned to 64 bytes, as swscale, which fills the frame, expects.
+    if (av_frame_get_buffer(frame.get(), 64) < 0)
         throw std::bad_alloc();
     return frame;
 }
