@@ -680,6 +680,15 @@ private:
     const ReducedSlots slots_;
 };
 
+// By an inverse DCT's output plus 384, the sample libjpeg's range limit
+// makes of it.
+constexpr std::array<std::uint8_t, 1024> kClampedSamples = [] {
+    std::array<std::uint8_t, 1024> samples {};
+    for (int i = 0; i < 1024; ++i)
+        samples[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(std::clamp(i - 384, 0, 255));
+    return samples;
+}();
+
 // The blocks' samples as libjpeg's reduced inverse DCTs give them: each
 // block's mean (1 x 1), or 2 x 2 for chroma reduced so; one plane per
 // component, filled unit by unit in the data's order. libjpeg's range limit
@@ -719,30 +728,33 @@ public:
         std::array<std::uint8_t *, 3> unit {};
         for (std::size_t i = 0; i < components_.size(); ++i)
             unit[i] = components_[i].plane->ptr<std::uint8_t>(y * components_[i].rows) + x * components_[i].columns;
-        bool inRange = true;
+        // Beyond -384 and 639 libjpeg's implementations need not agree on a
+        // sample; a DC within range gives none.
+        std::int64_t outOfRange = 0;
+        const auto sample = [&outOfRange](std::int64_t value) {
+            outOfRange |= (value + 384) >> 10;
+            return kClampedSamples[static_cast<std::size_t>(value + 384) & 1023];
+        };
         for (const Place &place : places_) {
             ComponentState &c = components_[place.component];
             c.predicted += *difference++;
             const long long dc = c.predicted * c.quantiser;
-            inRange = inRange && dc <= kLargestCoefficient && dc >= -kLargestCoefficient;
+            outOfRange |= static_cast<std::uint64_t>(dc + kLargestCoefficient) > 2 * kLargestCoefficient;
             std::uint8_t *at = unit[place.component] + place.offset;
             if (!place.reduced) {
-                // (A DC this small passes libjpeg's range limit unwrapped.)
-                *at = static_cast<std::uint8_t>(std::clamp<long long>(((dc + 4) >> 3) + 128, 0, 255));
+                *at = sample(((dc + 4) >> 3) + 128);
                 continue;
             }
             const std::size_t step = c.plane->step[0];
-            std::uint64_t outOfRange = 0;
-            for (std::size_t sample = 0; sample < 4; ++sample) {
-                const long long value = ((dc * (1 << 17) + parts[sample]) >> 20) + 128;
-                // Beyond -384 and 639 libjpeg's implementations need not agree.
-                outOfRange |= static_cast<std::uint64_t>(value + 384) > 1023;
-                at[(sample >> 1) * step + (sample & 1)] = static_cast<std::uint8_t>(std::clamp(value, 0LL, 255LL));
-            }
-            inRange = inRange && outOfRange == 0;
+            // (Bounded: a DC beyond the range is refused, and its share must not overflow.)
+            const std::int64_t share = std::clamp<std::int64_t>(dc, -2 * kLargestCoefficient, 2 * kLargestCoefficient) * (1 << 17);
+            at[0] = sample(((share + parts[0]) >> 20) + 128);
+            at[1] = sample(((share + parts[1]) >> 20) + 128);
+            at[step] = sample(((share + parts[2]) >> 20) + 128);
+            at[step + 1] = sample(((share + parts[3]) >> 20) + 128);
             parts += 4;
         }
-        return inRange;
+        return outOfRange == 0;
     }
 
     std::vector<cv::Mat> &planes() { return planes_; }
@@ -956,7 +968,9 @@ struct YccTables {
     }
 };
 
-inline std::uint8_t clamp_sample(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
+// A sample plus a colour term (within 227 levels of the range) as the
+// sample it makes.
+inline std::uint8_t clamp_sample(int value) { return kClampedSamples[static_cast<std::size_t>(value + 384)]; }
 
 // The planes at the luma plane's size, cut to an eighth of the picture, in BGR.
 cv::Mat to_bgr(const Layout &layout, std::vector<cv::Mat> planes)
