@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds with AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-asan/ and runs every test there. Expects the dependencies installed.
+# Built with clang, so that CI builds every target with both compilers and
+# their warnings as errors (scripts/test.sh builds with g++).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEMORA_SANITIZE=ON -DVEMORA_WERROR=ON
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEMORA_SANITIZE=ON -DVEMORA_WERROR=ON
 cmake --build build-asan --parallel "$(nproc)"
 # Full stacks on every allocation, so that suppressions can name the library
 # that made it rather than the last frame-pointer frame.
