@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "util/problem.h"
 
-#include <QtGlobal>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +10,10 @@
 namespace vemora {
 
 // Each wording is marked for the window's translations (context "Problem"),
-// which look it up by this English text.
+// which look it up by this English text. lupdate knows the mark by its name;
+// defined as Qt defines it, so that the core links and includes no Qt.
+#define QT_TRANSLATE_NOOP(scope, x) x
+
 const char *problem_wording(ProblemCode code)
 {
     switch (code) {
@@ -170,6 +171,8 @@ const char *problem_wording(ProblemCode code)
     }
     return "";
 }
+
+#undef QT_TRANSLATE_NOOP
 
 std::string fill_wording(const std::string &wording, const std::vector<std::string> &values)
 {

@@ -10,7 +10,8 @@ namespace vemora {
 
 // A problem's message in the language of the installed translator: the
 // wording of its code translated, then filled with its values. With no
-// translator it is the English message.
+// translator it is the English message. Only the window's libraries include
+// this header and they bring QtCore; the rest of util/ links no Qt.
 inline QString translated_text(const Problem &problem)
 {
     const QString wording = QCoreApplication::translate("Problem", problem_wording(problem.code));
