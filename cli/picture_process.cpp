@@ -40,8 +40,8 @@ Pipe make_pipe()
 
 // The child's whole life: convert, report, end without running the
 // parent's exit handlers or flushing its stdio buffers a second time.
-[[noreturn]] void convert_in_child(ConversionRequest request, PictureProcess::Conversion convert, bool reportProgress,
-                                   pid_t parent, Pipe report, Pipe capture)
+[[noreturn]] void convert_in_child(const ConversionRequest &request, PictureProcess::Conversion convert,
+                                   bool reportProgress, pid_t parent, Pipe report, Pipe capture)
 {
     // A child whose batch program has gone has nobody to report to.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);

@@ -62,19 +62,20 @@ void fan_out(unsigned workers, const std::function<void(unsigned worker)> &work,
         if (error.keep() && stop)
             stop();
     };
+    auto workOnSide = [&work, &failed](unsigned worker) {
+        try {
+            work(worker);
+        } catch (...) {
+            failed();
+        }
+    };
     // Declared after what the side threads use, so that were anything to
     // leave this function early, the futures' destructors join first.
     std::vector<std::future<void>> helpers;
     try {
         helpers.reserve(std::max(workers, 1u) - 1);
         for (unsigned worker = 1; worker < workers; ++worker) {
-            auto helper = start_side_thread([&work, &failed, worker] {
-                try {
-                    work(worker);
-                } catch (...) {
-                    failed();
-                }
-            });
+            auto helper = start_side_thread([&workOnSide, worker] { workOnSide(worker); });
             if (!helper)
                 break;
             helpers.push_back(std::move(*helper)); // never throws: reserved

@@ -18,6 +18,7 @@ std::size_t round_up(std::size_t size, std::size_t unit) { return (size + unit -
 // start so it can be unmapped whole.
 class HugePageAllocator : public cv::MatAllocator {
 public:
+    // NOLINTNEXTLINE(readability-function-size): OpenCV's MatAllocator gives the parameters.
     cv::UMatData *allocate(int dims, const int *sizes, int type, void *data0, std::size_t *step, cv::AccessFlag flags,
                            cv::UMatUsageFlags usage) const override
     {
@@ -33,7 +34,8 @@ public:
         void *mapping = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapping == MAP_FAILED)
             throw std::bad_alloc();
-        auto *aligned = reinterpret_cast<uchar *>(round_up(reinterpret_cast<std::uintptr_t>(mapping), kHugePage));
+        const auto start = reinterpret_cast<std::uintptr_t>(mapping);
+        uchar *aligned = static_cast<uchar *>(mapping) + (round_up(start, kHugePage) - start);
 #ifdef MADV_HUGEPAGE
         ::madvise(aligned, round_up(total, kHugePage), MADV_HUGEPAGE); // a hint; failure only costs speed
 #endif

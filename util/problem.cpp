@@ -14,6 +14,8 @@ namespace vemora {
 // defined as Qt defines it, so that the core links and includes no Qt.
 #define QT_TRANSLATE_NOOP(scope, x) x
 
+// One case a code, so that the compiler names a code left without a wording.
+// NOLINTNEXTLINE(readability-function-size)
 const char *problem_wording(ProblemCode code)
 {
     switch (code) {

@@ -104,8 +104,9 @@ struct ProblemThrown {
 
 // A value, or the Problem that kept it from being made: the one form every
 // step of the core that can fail returns.
+// A move throws only where T's does (cv::Mat's is not noexcept).
 template <typename T>
-class Result {
+class Result { // NOLINT(bugprone-exception-escape)
 public:
     Result(T value) : state_(std::move(value)) {}
     Result(Problem problem) : state_(std::move(problem)) {}
