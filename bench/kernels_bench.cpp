@@ -99,7 +99,7 @@ void BM_FrameColours(benchmark::State &state)
     cv::Mat painted(bgr.size(), bgr.type());
     const auto mode = static_cast<ColourMode>(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(colour_blocks(bgr, net.rect_layer_info, mode, 1, painted, 1));
+        benchmark::DoNotOptimize(colour_blocks(bgr, net.rect_layer_info, painted, {mode, 1, 1, {}}));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(bgr.total()));
 }
 BENCHMARK(BM_FrameColours)

@@ -77,9 +77,9 @@ cv::Mat vemoraImageGenerator::apply_color_to_net(HostWindow &uiObject)
     if (!table.empty())
         source.detail = detail_rect(inputImg_bgr, table[0].rect_list.front());
     progress.blocks_taken(0);
-    colours_ = colour_blocks(inputImg, table, type_color_application, random_seed ? *random_seed : fresh_seed(),
-                             colorOutput, colour_threads,
-                             [&progress](std::size_t blocks) { progress.blocks_taken(blocks); }, source);
+    const ColouringSettings how{type_color_application, random_seed ? *random_seed : fresh_seed(), colour_threads,
+                                [&progress](std::size_t blocks) { progress.blocks_taken(blocks); }};
+    colours_ = colour_blocks(inputImg, table, colorOutput, how, source);
     progress.blocks_taken(colours_.size());
     return colorOutput;
 }

@@ -13,49 +13,6 @@ namespace vemora {
 
 namespace {
 
-std::uint64_t splitmix64(std::uint64_t x)
-{
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
-// A uniform index below count, drawn from its own generator per block so
-// that a seeded run gives the same mosaic whatever order blocks are done in.
-__extension__ using UInt128 = unsigned __int128;
-
-std::size_t uniform_index(std::uint64_t seed, std::uint64_t blockNumber, std::size_t count)
-{
-    const std::uint64_t r = splitmix64(seed ^ splitmix64(blockNumber));
-    return static_cast<std::size_t>((static_cast<UInt128>(r) * count) >> 64);
-}
-
-// One per thread: the colour list's table is reused from block to block.
-class BlockPainter {
-public:
-    BlockPainter(ColourMode mode, std::uint64_t seed)
-        : mode_(mode)
-        , seed_(seed)
-    {
-    }
-
-    BlockColour choose(const cv::Mat &bgr, const RectPair &block, std::uint64_t blockNumber)
-    {
-        if (mode_ == ColourMode::Average)
-            return {average_colour(bgr, block)};
-        if (mode_ == ColourMode::MaxColor)
-            return {list_.most_frequent_in(bgr, block)};
-        list_.build(bgr, block);
-        return {list_.entry(uniform_index(seed_, blockNumber, list_.size())).color};
-    }
-
-private:
-    ColourMode mode_;
-    std::uint64_t seed_;
-    ColourList list_;
-};
-
 void fill_block(cv::Mat &bgr, const RectPair &block, PackedColor c)
 {
     if (block.br.x <= block.tl.x || block.br.y <= block.tl.y)
@@ -179,78 +136,120 @@ private:
     int reported_ = 0;
 };
 
-} // namespace
+// One run of the colour stage: blocks are taken in chunks in taking order,
+// by the calling thread while rows arrive and by every thread once the
+// whole picture is there.
+class ColourStage {
+public:
+    ColourStage(const cv::Mat &bgr, const LayerTable &table, cv::Mat &colorOutput, const ColouringSettings &how,
+                const ColourSource &source)
+        : bgr_(bgr)
+        , colorOutput_(colorOutput)
+        , how_(how)
+        , source_(source)
+        , blocks_(blocks_in_order(table))
+        , order_(taking_order(blocks_))
+        , colours_(blocks_.size())
+        , detail_(bgr, colorOutput, source.detail)
+        , finalRows_(blocks_, order_, kChunk, colorOutput.rows)
+    {
+    }
 
-std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &table, ColourMode mode,
-                                       std::uint64_t seed, cv::Mat &colorOutput, unsigned threads,
-                                       const BlocksTaken &progress, const ColourSource &source)
-{
-    ArrivingRows *const arriving = source.arriving;
-    const std::vector<const RectPair *> blocks = blocks_in_order(table);
-    const std::vector<std::uint32_t> order = taking_order(blocks);
-    std::vector<BlockColour> colours(blocks.size());
-    DetailCopy detail(bgr, colorOutput, source.detail);
+    std::vector<BlockColour> run()
+    {
+        ArrivingRows *const arriving = source_.arriving;
+        fan_out(
+            how_.threads,
+            [this](unsigned worker) {
+                if (worker == 0)
+                    work(true); // the calling thread reports
+                else
+                    help();
+            },
+            [this, arriving] {
+                next_ = blocks_.size(); // no thread takes a further chunk
+                if (arriving)
+                    arriving->abandon(); // nor waits for rows, and the decoder stops
+            });
+        // Rows of the detail area below the last block.
+        if (!rows_ready(bgr_.rows, true))
+            throw PictureAbandoned{};
+        if (source_.rows_final)
+            source_.rows_final(colorOutput_.rows);
+        return std::move(colours_);
+    }
+
+private:
     // Small chunks keep both threads busy to the end, where the blocks are largest.
-    constexpr std::size_t kChunk = 16;
-    FinalRows finalRows(blocks, order, kChunk, colorOutput.rows);
-    std::atomic<std::size_t> next{0};
-    auto report = [&] {
-        if (progress)
-            progress(std::min(next.load(), blocks.size()));
-    };
+    static constexpr std::size_t kChunk = 16;
+
+    void report()
+    {
+        if (how_.progress)
+            how_.progress(std::min(next_.load(), blocks_.size()));
+    }
+
     // Waits for the first rows rows of the picture and copies the detail
     // area's rows among them; false when they will never come.
-    auto rows_ready = [&](int rows, bool reports) {
-        if (arriving && !arriving->wait_for(rows, reports ? std::function<void()>(report) : nullptr))
+    bool rows_ready(int rows, bool reports)
+    {
+        ArrivingRows *const arriving = source_.arriving;
+        if (arriving && !arriving->wait_for(rows, reports ? std::function<void()>([this] { report(); }) : nullptr))
             return false;
-        detail.rows_before(rows);
+        detail_.rows_before(rows);
         return true;
-    };
-    auto work = [&](bool reports) {
-        BlockPainter painter(mode, seed);
-        for (std::size_t first = next.fetch_add(kChunk); first < blocks.size(); first = next.fetch_add(kChunk)) {
-            const std::size_t end = std::min(first + kChunk, blocks.size());
+    }
+
+    void work(bool reports)
+    {
+        ColourList list; // the thread's own, reused from block to block
+        const BlockPainter paint = colour_mode_row(how_.mode).paint;
+        for (std::size_t first = next_.fetch_add(kChunk); first < blocks_.size(); first = next_.fetch_add(kChunk)) {
+            const std::size_t end = std::min(first + kChunk, blocks_.size());
             // In taking order the chunk's last block ends lowest.
-            if (!rows_ready(std::min(blocks[order[end - 1]]->br.y, bgr.rows), reports))
+            if (!rows_ready(std::min(blocks_[order_[end - 1]]->br.y, bgr_.rows), reports))
                 throw PictureAbandoned{};
             for (std::size_t k = first; k < end; ++k) {
-                const std::size_t i = order[k];
-                colours[i] = painter.choose(bgr, *blocks[i], i);
-                fill_block(colorOutput, *blocks[i], colours[i].color);
+                const std::size_t i = order_[k];
+                colours_[i] = {paint(bgr_, *blocks_[i], list, how_.seed, i)};
+                fill_block(colorOutput_, *blocks_[i], colours_[i].color);
             }
-            if (source.rows_final) {
-                if (const int rows = finalRows.chunk_painted(first, detail); rows > 0)
-                    source.rows_final(rows);
+            if (source_.rows_final) {
+                if (const int rows = finalRows_.chunk_painted(first, detail_); rows > 0)
+                    source_.rows_final(rows);
             }
             if (reports)
                 report();
         }
-    };
-    auto helping = [&] {
+    }
+
+    void help()
+    {
         // The decoder has the other cores until the whole picture is there.
+        ArrivingRows *const arriving = source_.arriving;
         if (arriving && !arriving->wait_for(arriving->total()))
             return;
         work(false);
-    };
-    fan_out(
-        threads,
-        [&](unsigned worker) {
-            if (worker == 0)
-                work(true); // the calling thread reports
-            else
-                helping();
-        },
-        [&] {
-            next = blocks.size(); // no thread takes a further chunk
-            if (arriving)
-                arriving->abandon(); // nor waits for rows, and the decoder stops
-        });
-    // Rows of the detail area below the last block.
-    if (!rows_ready(bgr.rows, true))
-        throw PictureAbandoned{};
-    if (source.rows_final)
-        source.rows_final(colorOutput.rows);
-    return colours;
+    }
+
+    const cv::Mat &bgr_;
+    cv::Mat &colorOutput_;
+    const ColouringSettings &how_;
+    const ColourSource &source_;
+    const std::vector<const RectPair *> blocks_;
+    const std::vector<std::uint32_t> order_;
+    std::vector<BlockColour> colours_;
+    DetailCopy detail_;
+    FinalRows finalRows_;
+    std::atomic<std::size_t> next_{0};
+};
+
+} // namespace
+
+std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &table, cv::Mat &colorOutput,
+                                       const ColouringSettings &how, const ColourSource &source)
+{
+    return ColourStage(bgr, table, colorOutput, how, source).run();
 }
 
 } // namespace vemora

@@ -186,7 +186,7 @@ TEST(ColourThreads, RowsThatNeverComeEndTheColourStage)
     };
     ColourSource source;
     source.arriving = &stalled;
-    EXPECT_THROW(colour_blocks(picture, net.rect_layer_info, ColourMode::Average, 1, output, 2, cancelOnThirdAsk,
+    EXPECT_THROW(colour_blocks(picture, net.rect_layer_info, output, {ColourMode::Average, 1, 2, cancelOnThirdAsk},
                                source),
                  Cancelled);
     EXPECT_TRUE(stalled.abandoned());

@@ -66,8 +66,7 @@ QImage approximate_mosaic(const QImage &scaled, ImageSize full, const LayerTable
     cv::Mat output = pixels_of(mosaic.bits(), mosaic);
     // The colour stage only reads the source; constBits keeps it shared.
     const cv::Mat input = pixels_of(const_cast<uchar *>(source.constBits()), source);
-    colour_blocks(input, scaled_layers(layers, full, source.size()), mode, kPreviewSeed, output,
-                  every_core());
+    colour_blocks(input, scaled_layers(layers, full, source.size()), output, {mode, kPreviewSeed, every_core(), {}});
     return mosaic;
 }
 

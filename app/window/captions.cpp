@@ -1,47 +1,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "captions.h"
 
+#include "colour/colour_mode.h"
+
 #include <QTranslator>
+
+#include <algorithm>
+#include <cstring>
 
 namespace vemora::gui {
 
 const std::vector<CaptionRow> &caption_rows()
 {
-    static const std::vector<CaptionRow> rows{
-        {"label", "VEMORA", false},
-        {"label_2", QT_TRANSLATE_NOOP("MainWindow", "Pixel Incrementor"), true},
-        {"label_4", QT_TRANSLATE_NOOP("MainWindow", "Square Size of Detail Area"), true},
-        {"label_5", QT_TRANSLATE_NOOP("MainWindow", "Select Center of Detail Area"), true},
-        {"label_3", QT_TRANSLATE_NOOP("MainWindow", "Select image"), true},
-        {"label_6", QT_TRANSLATE_NOOP("MainWindow", "Colouring"), true},
-        {"radio_most_frequent", QT_TRANSLATE_NOOP("MainWindow", "Most Frequently"), true},
-        {"radio_random", QT_TRANSLATE_NOOP("MainWindow", "Random"), true},
-        {"radio_average", QT_TRANSLATE_NOOP("MainWindow", "Average"), true},
-        {"btn_convert", QT_TRANSLATE_NOOP("MainWindow", "Convert"), true},
-        {"btn_browse", QT_TRANSLATE_NOOP("MainWindow", "Browse"), true},
-        {"btn_select_center", QT_TRANSLATE_NOOP("MainWindow", "Click To select"), true},
-        {"btn_auto_center", QT_TRANSLATE_NOOP("MainWindow", "Auto"), true},
-        {"checkBox_preview_colours", QT_TRANSLATE_NOOP("MainWindow", "Mosaic colours (approximate)"), true},
-        {"btn_zoom_fit", QT_TRANSLATE_NOOP("MainWindow", "Fit"), true},
-        {"btn_zoom_actual", "1:1", false},
-        {"label_netGen", QT_TRANSLATE_NOOP("MainWindow", "Net Generated"), true},
-        {"label_colorGen", QT_TRANSLATE_NOOP("MainWindow", "Color Generated"), true},
-        {"label_7", QT_TRANSLATE_NOOP("MainWindow", "Growth"), true},
-        {"radio_growth_exponential", QT_TRANSLATE_NOOP("MainWindow", "Exponential"), true},
-        {"radio_growth_linear", QT_TRANSLATE_NOOP("MainWindow", "Linear"), true},
-        {"label_8", QT_TRANSLATE_NOOP("MainWindow", "Resolution of the first row"), true},
-        {"label_9", QT_TRANSLATE_NOOP("MainWindow", ".. or type it manually here"), true},
-        {"label_10", "x", false},
-        {"label_11", "y", false},
-        {"label_14", QT_TRANSLATE_NOOP("MainWindow", "Click to show result after conversion"), true},
-        {"checkBox_show_result", QT_TRANSLATE_NOOP("MainWindow", "Show Result"), true},
-        {"label_15", QT_TRANSLATE_NOOP("MainWindow", "Save Converted files to directory"), true},
-        {"btn_browse_output", QT_TRANSLATE_NOOP("MainWindow", "Browse"), true},
-        {"btn_cancel", QT_TRANSLATE_NOOP("MainWindow", "Cancel"), true},
-        {"btn_open_folder", QT_TRANSLATE_NOOP("MainWindow", "Open folder"), true},
-        {"label_creator", "Made by the Vemora developers", false},
-        {"label_website", "https://vemora.example", false},
-    };
+    static const std::vector<CaptionRow> rows = [] {
+        // The colouring radios come from the table of colouring modes.
+        std::vector<CaptionRow> made{
+            {"label", "VEMORA", false},
+            {"label_2", QT_TRANSLATE_NOOP("MainWindow", "Pixel Incrementor"), true},
+            {"label_4", QT_TRANSLATE_NOOP("MainWindow", "Square Size of Detail Area"), true},
+            {"label_5", QT_TRANSLATE_NOOP("MainWindow", "Select Center of Detail Area"), true},
+            {"label_3", QT_TRANSLATE_NOOP("MainWindow", "Select image"), true},
+            {"label_6", QT_TRANSLATE_NOOP("MainWindow", "Colouring"), true},
+            {"btn_convert", QT_TRANSLATE_NOOP("MainWindow", "Convert"), true},
+            {"btn_browse", QT_TRANSLATE_NOOP("MainWindow", "Browse"), true},
+            {"btn_select_center", QT_TRANSLATE_NOOP("MainWindow", "Click To select"), true},
+            {"btn_auto_center", QT_TRANSLATE_NOOP("MainWindow", "Auto"), true},
+            {"checkBox_preview_colours", QT_TRANSLATE_NOOP("MainWindow", "Mosaic colours (approximate)"), true},
+            {"btn_zoom_fit", QT_TRANSLATE_NOOP("MainWindow", "Fit"), true},
+            {"btn_zoom_actual", "1:1", false},
+            {"label_netGen", QT_TRANSLATE_NOOP("MainWindow", "Net Generated"), true},
+            {"label_colorGen", QT_TRANSLATE_NOOP("MainWindow", "Color Generated"), true},
+            {"label_7", QT_TRANSLATE_NOOP("MainWindow", "Growth"), true},
+            {"radio_growth_exponential", QT_TRANSLATE_NOOP("MainWindow", "Exponential"), true},
+            {"radio_growth_linear", QT_TRANSLATE_NOOP("MainWindow", "Linear"), true},
+            {"label_8", QT_TRANSLATE_NOOP("MainWindow", "Resolution of the first row"), true},
+            {"label_9", QT_TRANSLATE_NOOP("MainWindow", ".. or type it manually here"), true},
+            {"label_10", "x", false},
+            {"label_11", "y", false},
+            {"label_14", QT_TRANSLATE_NOOP("MainWindow", "Click to show result after conversion"), true},
+            {"checkBox_show_result", QT_TRANSLATE_NOOP("MainWindow", "Show Result"), true},
+            {"label_15", QT_TRANSLATE_NOOP("MainWindow", "Save Converted files to directory"), true},
+            {"btn_browse_output", QT_TRANSLATE_NOOP("MainWindow", "Browse"), true},
+            {"btn_cancel", QT_TRANSLATE_NOOP("MainWindow", "Cancel"), true},
+            {"btn_open_folder", QT_TRANSLATE_NOOP("MainWindow", "Open folder"), true},
+            {"label_creator", "Made by the Vemora developers", false},
+            {"label_website", "https://vemora.example", false},
+        };
+        const auto modes = std::find_if(made.begin(), made.end(),
+                                        [](const CaptionRow &row) { return std::strcmp(row.widget, "label_6") == 0; });
+        std::vector<CaptionRow> radios;
+        for (const ColourModeRow &mode : colour_mode_rows())
+            radios.push_back({mode.radio, mode.caption, true});
+        made.insert(modes + 1, radios.begin(), radios.end());
+        return made;
+    }();
     return rows;
 }
 

@@ -99,11 +99,6 @@ vemora::NetParameters MyMainWindow::net_parameters_from_form() const
     return net;
 }
 
-vemora::ColourMode MyMainWindow::colour_mode() const
-{
-    return vemora::colour_mode_from_text(color_selection_type.toStdString()).value_or(vemora::ColourMode::MaxColor);
-}
-
 vemora::ConversionRequest MyMainWindow::request_from_form()
 {
     vemora::ConversionRequest request;
@@ -123,12 +118,16 @@ vemora::ConversionRequest MyMainWindow::request_from_form()
 
 std::vector<QWidget *> MyMainWindow::run_changing_controls() const
 {
-    return {ui->btn_convert, ui->btn_browse, ui->btn_browse_output, ui->btn_select_center, ui->btn_auto_center,
-            ui->radio_most_frequent, ui->radio_random, ui->radio_average, ui->radio_growth_linear,
-            ui->radio_growth_exponential, ui->checkBox_show_result, ui->checkBox_detail_from_subject,
-            ui->checkBox_follow_subject, ui->textEdit_select_img,
-            ui->textEdit_select_center_x, ui->textEdit_select_center_y, ui->textEdit_sq_size,
-            ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row};
+    std::vector<QWidget *> controls{ui->btn_convert, ui->btn_browse, ui->btn_browse_output, ui->btn_select_center,
+                                    ui->btn_auto_center};
+    for (QRadioButton *radio : colour_radios())
+        controls.push_back(radio);
+    controls.insert(controls.end(), {ui->radio_growth_linear, ui->radio_growth_exponential, ui->checkBox_show_result,
+                                     ui->checkBox_detail_from_subject, ui->checkBox_follow_subject,
+                                     ui->textEdit_select_img, ui->textEdit_select_center_x,
+                                     ui->textEdit_select_center_y, ui->textEdit_sq_size,
+                                     ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row});
+    return controls;
 }
 
 void MyMainWindow::start_conversion()

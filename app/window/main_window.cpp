@@ -60,6 +60,13 @@ QString folder_dialog(const QString &folder)
                                              folder);
 }
 
+// How color_selection_type names a colouring mode.
+QString mode_name(vemora::ColourMode mode)
+{
+    const std::string_view name = vemora::text_of(mode);
+    return QString::fromUtf8(name.data(), static_cast<int>(name.size()));
+}
+
 bool open_in_file_manager(const QUrl &folder)
 {
     return QDesktopServices::openUrl(folder);
@@ -90,12 +97,11 @@ MyMainWindow::MyMainWindow()
     text_how_to_use_german = vemora::gui::help_text(german);
 
     btngroup1 = new QButtonGroup(this);
-    btngroup1->addButton(ui->radio_most_frequent);
-    btngroup1->addButton(ui->radio_random);
-    btngroup1->addButton(ui->radio_average);
+    for (QRadioButton *radio : colour_radios())
+        btngroup1->addButton(radio);
 
     // Checked before the handlers are connected, so start-up runs none of them.
-    ui->radio_most_frequent->setChecked(true);
+    colour_radios().front()->setChecked(true);
     ui->radio_growth_exponential->setChecked(true);
     wire_controls();
     set_up_fields();
@@ -109,7 +115,8 @@ MyMainWindow::MyMainWindow()
     output_dir = ui->textEdit_save_dir->toPlainText();
     layer_to_put = 99999;
     // The stored settings start out in line with the checked radios.
-    color_selection_type = "MaxColor";
+    colourMode = vemora::colour_mode_rows().front().mode;
+    color_selection_type = mode_name(colourMode);
     growth_type = "Exponential";
     // The window starts in English; this also writes the help text, which
     // the form leaves to the code.
@@ -135,7 +142,7 @@ void MyMainWindow::wire_controls()
     connect(ui->btn_open_folder, &QPushButton::clicked, this, &MyMainWindow::open_output_folder);
     connect(ui->btn_select_center, &QPushButton::clicked, this, &MyMainWindow::select_center);
     connect(ui->btn_auto_center, &QPushButton::clicked, this, &MyMainWindow::auto_center);
-    for (QRadioButton *radio : {ui->radio_most_frequent, ui->radio_random, ui->radio_average})
+    for (QRadioButton *radio : colour_radios())
         connect(radio, &QRadioButton::toggled, this, &MyMainWindow::set_color_application_type);
     for (QRadioButton *radio : {ui->radio_growth_linear, ui->radio_growth_exponential})
         connect(radio, &QRadioButton::toggled, this, &MyMainWindow::checkGrowthType);
@@ -247,14 +254,24 @@ void MyMainWindow::browse_output_directory()
     ui->textEdit_save_dir->setPlainText(output_dir);
 }
 
+std::vector<QRadioButton *> MyMainWindow::colour_radios() const
+{
+    std::vector<QRadioButton *> radios;
+    for (const vemora::ColourModeRow &row : vemora::colour_mode_rows())
+        radios.push_back(findChild<QRadioButton *>(QLatin1String(row.radio)));
+    return radios;
+}
+
 void MyMainWindow::set_color_application_type()
 {
-    if (ui->radio_most_frequent->isChecked())
-        color_selection_type = "MaxColor";
-    else if (ui->radio_random->isChecked())
-        color_selection_type = "Random";
-    else if (ui->radio_average->isChecked())
-        color_selection_type = "Average";
+    const std::vector<QRadioButton *> radios = colour_radios();
+    for (std::size_t i = 0; i < radios.size(); ++i) {
+        if (radios[i]->isChecked()) {
+            colourMode = vemora::colour_mode_rows()[i].mode;
+            color_selection_type = mode_name(colourMode);
+            return;
+        }
+    }
 }
 
 void MyMainWindow::checkGrowthType()

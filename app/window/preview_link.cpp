@@ -94,8 +94,9 @@ void MyMainWindow::set_up_preview()
     for (QTextEdit *field : {ui->textEdit_select_center_x, ui->textEdit_select_center_y, ui->textEdit_sq_size,
                              ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row})
         connect(field, &QTextEdit::textChanged, &previewTimer, qOverload<>(&QTimer::start));
-    for (QRadioButton *radio : {ui->radio_most_frequent, ui->radio_random, ui->radio_average,
-                                ui->radio_growth_linear, ui->radio_growth_exponential})
+    std::vector<QRadioButton *> radios = colour_radios();
+    radios.insert(radios.end(), {ui->radio_growth_linear, ui->radio_growth_exponential});
+    for (QRadioButton *radio : radios)
         connect(radio, &QRadioButton::toggled, &previewTimer, qOverload<>(&QTimer::start));
     connect(ui->textEdit_select_img, &QTextEdit::textChanged, this, [this] {
         load_preview(ui->textEdit_select_img->toPlainText());

@@ -42,6 +42,15 @@ struct ColourSource {
     std::function<void(int rows)> rows_final;
 };
 
+// How the colour stage colours: the mode and its seed, the threads it may
+// use, and who hears how far it has come.
+struct ColouringSettings {
+    ColourMode mode = ColourMode::MaxColor;
+    std::uint64_t seed = 0; // for the modes that draw
+    unsigned threads = 1;
+    BlocksTaken progress;   // may be empty
+};
+
 // Chooses the colour of every block of layers 1 and up, sampled from the
 // 8-bit BGR picture, and paints it into colorOutput, taking the blocks in
 // the order of their last rows, so the colour output is finished from the
@@ -51,8 +60,7 @@ struct ColourSource {
 // A thread the system refuses leaves the work to the others. While rows
 // are awaited, progress is called every few milliseconds, so a cancel is
 // seen; rows that never come end the work with PictureAbandoned.
-std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &table, ColourMode mode,
-                                       std::uint64_t seed, cv::Mat &colorOutput, unsigned threads,
-                                       const BlocksTaken &progress = {}, const ColourSource &source = {});
+std::vector<BlockColour> colour_blocks(const cv::Mat &bgr, const LayerTable &table, cv::Mat &colorOutput,
+                                       const ColouringSettings &how, const ColourSource &source = {});
 
 } // namespace vemora

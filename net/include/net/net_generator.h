@@ -25,7 +25,10 @@ struct LayerRecord {
 };
 
 // Layer number -> record. Numbers run 0, 1, 2, ... without gaps, so the
-// table is a vector indexed by layer number.
+// table is a vector indexed by layer number. Layer 0 is the detail area,
+// one rectangle: its rect_list holds that one block, which the colour stage
+// and the SVG copy from the picture rather than paint; the rings are
+// layers 1 and up.
 using LayerTable = std::vector<LayerRecord>;
 
 struct DetailAreaInfo {

@@ -19,6 +19,8 @@
 #include <optional>
 #include <vector>
 
+class QRadioButton;
+
 class ForwardingHost;
 class NetPreview;
 struct ShownFrame;
@@ -146,7 +148,9 @@ private:
     // The net the form describes, as Convert would build it; only meaningful
     // once the form passes the input checks.
     vemora::NetParameters net_parameters_from_form() const;
-    vemora::ColourMode colour_mode() const;
+    vemora::ColourMode colour_mode() const { return colourMode; }
+    // The form's radio button for each colouring mode, in the modes' order.
+    std::vector<QRadioButton *> colour_radios() const;
     std::vector<QWidget *> run_changing_controls() const;
     // Says every caption, hint, tooltip and status again, in the language of
     // the installed translator.
@@ -156,6 +160,8 @@ private:
     void use_translation(const QString &name);
     // What a press on a language label does: its "translation" and "language" properties name the language.
     void switch_language(const QWidget &languageLabel);
+    // The checked colouring radio's mode; color_selection_type names it.
+    vemora::ColourMode colourMode = vemora::ColourMode::MaxColor;
 
     // A picture counts as chosen when Browse, a drop or the command line
     // gives it, or when a typed path is confirmed; once it is also loaded,
