@@ -28,14 +28,24 @@ std::string output_names_in_words()
     return words;
 }
 
+// "mp4, m4v, mov and mkv, else mkv", from the table of containers.
+std::string containers_in_words()
+{
+    const std::vector<ContainerRow> &rows = container_rows();
+    std::string words;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        words += (i == 0 ? "" : i + 1 == rows.size() ? " and " : ", ") + std::string(rows[i].extension);
+    return words + ", else " + rows.back().extension;
+}
+
 std::string description()
 {
     return "Turns pictures into net mosaics: a square detail area at full resolution around a centre, "
            "surrounded by rings of blocks that grow row by row, each painted in one colour from the picture.\n"
            "For each IMAGE it writes "
            + output_names_in_words()
-           + " into the output folder; for a video, STEM_mosaic.EXT (the same container for mp4, m4v, mov and "
-             "mkv, else mkv), whose every frame is such a mosaic, with the sound and subtitles kept.\n\n"
+           + " into the output folder; for a video, STEM_mosaic.EXT (the same container for " + containers_in_words()
+           + "), whose every frame is such a mosaic, with the sound and subtitles kept.\n\n"
            + kDefaults;
 }
 
@@ -47,7 +57,11 @@ struct Options {
     QCommandLineOption firstRow{"first-row", "Block width of the first row in pixels (default: 2).", "N", "2"};
     QCommandLineOption growth{"growth", "How blocks grow row by row: linear or exponential (default: exponential).", "TYPE", "exponential"};
     QCommandLineOption increment{"increment", "Pixels added per row (linear; truncated, 0 counts as 1) or the factor per row (exponential) (default: 1.08 exponential, 2 linear).", "F"};
-    QCommandLineOption mode{"mode", "Block colour: MaxColor (most frequent), Random or Average (default: MaxColor).", "MODE", "MaxColor"};
+    QCommandLineOption mode{"mode",
+                            QString::fromStdString("Block colour: " + colour_mode_names(true) + " (default: "
+                                                   + std::string(colour_mode_rows().front().name) + ")."),
+                            "MODE", QString::fromUtf8(colour_mode_rows().front().name.data(),
+                                                      static_cast<int>(colour_mode_rows().front().name.size()))};
     QCommandLineOption seed{"seed", "Seed for the Random mode, so that runs repeat exactly.", "N"};
     QCommandLineOption centerTrack{"center-track", "For videos: a CSV file of seconds,x,y lines; the centre moves from one to the next in a straight line (not with --center).", "FILE"};
     QCommandLineOption crf{"crf", "For videos: libx264's quality, 0 (lossless) to 51 (default: 20).", "N", "20"};
@@ -85,6 +99,167 @@ QStringList as_text(const std::vector<std::string> &argv)
     return arguments;
 }
 
+// What the option readers below read from and write into. Each returns
+// the usage error of its options, or nothing when they are well formed.
+struct Reading {
+    const Options &o;
+    const QCommandLineParser &parser;
+    const ArgumentBytes &bytes;
+    BatchOptions &batch;
+
+    // The bytes of argv given for the option, or its value read as text.
+    std::string bytes_of(const QCommandLineOption &option) const
+    {
+        const auto given = bytes.values.find(option.names().first().toStdString());
+        return given != bytes.values.end() ? given->second : parser.value(option).toStdString();
+    }
+    bool is_auto(const QCommandLineOption &option) const
+    {
+        return parser.isSet(option) && parser.value(option).trimmed().toLower() == QStringLiteral("auto");
+    }
+    // "--name expects what, not "value"."
+    std::string expects(const QCommandLineOption &option, const std::string &what) const
+    {
+        return "--" + option.names().first().toStdString() + " expects " + what + ", not \""
+               + parser.value(option).toStdString() + "\".";
+    }
+};
+
+using UsageError = std::optional<std::string>;
+
+UsageError read_centre(const Reading &in)
+{
+    const Options &o = in.o;
+    ConversionRequest &request = in.batch.request;
+    const bool detailAuto = in.is_auto(o.detail);
+    if (detailAuto && !in.is_auto(o.center))
+        return "--detail auto sizes the detail area to the subject --center auto finds: give --center auto too.";
+    if (in.is_auto(o.center)) {
+        const auto faceCascade = in.bytes.values.find(o.faceCascade.names().first().toStdString());
+        const AutomaticCentre how{faceCascade != in.bytes.values.end() ? faceCascade->second : "", detailAuto};
+        request.choose_center = automatic_centre_chooser(how);
+        request.read_center = automatic_centre_reader(how);
+        in.batch.shared_setup = [how] { read_cascades_ahead(how); };
+    } else if (in.parser.isSet(o.center)) {
+        static const QRegularExpression pair(QStringLiteral("^\\s*(-?\\d+)\\s*,\\s*(-?\\d+)\\s*$"));
+        const QRegularExpressionMatch match = pair.match(in.parser.value(o.center));
+        const std::optional<int> x = match.hasMatch() ? whole_number(match.captured(1)) : std::nullopt;
+        const std::optional<int> y = match.hasMatch() ? whole_number(match.captured(2)) : std::nullopt;
+        if (!x || !y)
+            return in.expects(o.center, "two whole numbers X,Y");
+        request.net.center = {*x, *y};
+    } else {
+        request.center_in_middle = true;
+    }
+    return std::nullopt;
+}
+
+UsageError read_detail(const Reading &in)
+{
+    ConversionRequest &request = in.batch.request;
+    if (!in.parser.isSet(in.o.detail) || in.is_auto(in.o.detail)) {
+        request.detail_from_size = true;
+        return std::nullopt;
+    }
+    const std::optional<int> detail = whole_number(in.parser.value(in.o.detail));
+    if (!detail)
+        return in.expects(in.o.detail, "a whole number");
+    request.net.det_area_size = *detail;
+    return std::nullopt;
+}
+
+UsageError read_growth(const Reading &in)
+{
+    const Options &o = in.o;
+    NetParameters &net = in.batch.request.net;
+    net.first_row = whole_number(in.parser.value(o.firstRow));
+    if (!net.first_row)
+        return in.expects(o.firstRow, "a whole number");
+
+    const auto growth = growth_type_from_text(in.parser.value(o.growth).toStdString());
+    if (!growth)
+        return in.expects(o.growth, "linear or exponential");
+    net.growth_type = *growth;
+
+    // The window's rule: a number too large for a double is no usage
+    // error but a parameter the net check refuses, for each picture.
+    net.increment = default_increment(GrowthType::Exponential);
+    if (in.parser.isSet(o.increment)) {
+        // Blanks around it are passed over, as around every number.
+        const std::string increment = in.parser.value(o.increment).trimmed().toStdString();
+        if (!is_decimal_number(increment))
+            return "--increment expects a number with a point as decimal separator, not \"" + increment + "\".";
+        net.increment = parse_decimal_number(increment);
+    } else if (net.growth_type == GrowthType::Linear) {
+        net.increment = default_increment(GrowthType::Linear);
+    }
+    return std::nullopt;
+}
+
+UsageError read_colouring(const Reading &in)
+{
+    ConversionRequest &request = in.batch.request;
+    const auto mode = colour_mode_from_text(in.parser.value(in.o.mode).toStdString());
+    if (!mode)
+        return in.expects(in.o.mode, colour_mode_names());
+    request.color_mode = *mode;
+
+    if (in.parser.isSet(in.o.seed)) {
+        bool ok = false;
+        request.seed = in.parser.value(in.o.seed).trimmed().toULongLong(&ok);
+        if (!ok)
+            return in.expects(in.o.seed, "a whole number of 0 or more");
+    }
+    return std::nullopt;
+}
+
+UsageError read_track(const Reading &in)
+{
+    if (!in.parser.isSet(in.o.centerTrack))
+        return std::nullopt;
+    if (in.parser.isSet(in.o.center))
+        return "--center-track and --center both place the centre: give one of them.";
+    const Result<std::vector<CentreKeyframe>> keyframes = read_centre_track(in.bytes_of(in.o.centerTrack));
+    if (!keyframes)
+        return keyframes.problem().text();
+    in.batch.request.video.center_track = keyframes.value();
+    in.batch.request.center_in_middle = false;
+    return std::nullopt;
+}
+
+UsageError read_encoding(const Reading &in)
+{
+    VideoSettings &video = in.batch.request.video;
+    const std::optional<int> crf = whole_number(in.parser.value(in.o.crf).trimmed());
+    if (!crf || *crf < 0 || *crf > 51)
+        return in.expects(in.o.crf, "a whole number from 0 to 51");
+    video.crf = *crf;
+    static const QStringList presets{"ultrafast", "superfast", "veryfast", "faster", "fast",
+                                     "medium",    "slow",      "slower",   "veryslow", "placebo"};
+    const QString preset = in.parser.value(in.o.preset).trimmed().toLower();
+    if (!presets.contains(preset))
+        return in.expects(in.o.preset, "one of " + presets.join(", ").toStdString());
+    video.preset = preset.toStdString();
+    return std::nullopt;
+}
+
+UsageError read_jobs_and_images(const Reading &in)
+{
+    const std::optional<int> jobs = whole_number(in.parser.value(in.o.jobs));
+    if (!jobs || *jobs < 0)
+        return in.expects(in.o.jobs, "a whole number of 0 or more");
+    in.batch.jobs = *jobs;
+
+    in.batch.images = in.bytes.positionals;
+    if (in.batch.images.empty())
+        return std::string("No IMAGE given.");
+    return std::nullopt;
+}
+
+// In the order their usage errors are looked for.
+constexpr UsageError (*kReaders[])(const Reading &) = {read_centre,       read_detail,   read_growth,         read_colouring,
+                                                     read_track,        read_encoding, read_jobs_and_images};
+
 } // namespace
 
 BatchParse parse_batch_options(const std::vector<std::string> &argv)
@@ -118,137 +293,14 @@ BatchParse parse_batch_options(const std::vector<std::string> &argv)
     }
 
     const ArgumentBytes bytes = argument_bytes(argv, names_taking_values(options));
-    BatchOptions &batch = result.options;
-    ConversionRequest &request = batch.request;
-    const auto outputDir = bytes.values.find(o.outputDir.names().first().toStdString());
-    request.output_dir = outputDir != bytes.values.end() ? outputDir->second : parser.value(o.outputDir).toStdString();
-    batch.quiet = parser.isSet(o.quiet);
-
-    const auto faceCascade = bytes.values.find(o.faceCascade.names().first().toStdString());
-    const auto is_auto = [&parser](const QCommandLineOption &option) {
-        return parser.isSet(option) && parser.value(option).trimmed().toLower() == QStringLiteral("auto");
-    };
-    const bool detailAuto = is_auto(o.detail);
-    if (detailAuto && !is_auto(o.center)) {
-        result.text = "--detail auto sizes the detail area to the subject --center auto finds: give --center auto too.";
-        return result;
-    }
-    if (is_auto(o.center)) {
-        const AutomaticCentre how{faceCascade != bytes.values.end() ? faceCascade->second : "", detailAuto};
-        request.choose_center = automatic_centre_chooser(how);
-        request.read_center = automatic_centre_reader(how);
-        batch.shared_setup = [how] { read_cascades_ahead(how); };
-    } else if (parser.isSet(o.center)) {
-        static const QRegularExpression pair(QStringLiteral("^\\s*(-?\\d+)\\s*,\\s*(-?\\d+)\\s*$"));
-        const QRegularExpressionMatch match = pair.match(parser.value(o.center));
-        const std::optional<int> x = match.hasMatch() ? whole_number(match.captured(1)) : std::nullopt;
-        const std::optional<int> y = match.hasMatch() ? whole_number(match.captured(2)) : std::nullopt;
-        if (!x || !y) {
-            result.text = "--center expects two whole numbers X,Y, not \"" + parser.value(o.center).toStdString() + "\".";
+    const Reading in{o, parser, bytes, result.options};
+    result.options.request.output_dir = in.bytes_of(o.outputDir);
+    result.options.quiet = parser.isSet(o.quiet);
+    for (const auto read : kReaders) {
+        if (UsageError problem = read(in)) {
+            result.text = *problem;
             return result;
         }
-        request.net.center = {*x, *y};
-    } else {
-        request.center_in_middle = true;
-    }
-
-    if (parser.isSet(o.detail) && !detailAuto) {
-        const std::optional<int> detail = whole_number(parser.value(o.detail));
-        if (!detail) {
-            result.text = "--detail expects a whole number, not \"" + parser.value(o.detail).toStdString() + "\".";
-            return result;
-        }
-        request.net.det_area_size = *detail;
-    } else {
-        request.detail_from_size = true;
-    }
-
-    request.net.first_row = whole_number(parser.value(o.firstRow));
-    if (!request.net.first_row) {
-        result.text = "--first-row expects a whole number, not \"" + parser.value(o.firstRow).toStdString() + "\".";
-        return result;
-    }
-
-    if (const auto growth = growth_type_from_text(parser.value(o.growth).toStdString()))
-        request.net.growth_type = *growth;
-    else {
-        result.text = "--growth expects linear or exponential, not \"" + parser.value(o.growth).toStdString() + "\".";
-        return result;
-    }
-
-    // The window's rule: a number too large for a double is no usage
-    // error but a parameter the net check refuses, for each picture.
-    request.net.increment = default_increment(GrowthType::Exponential);
-    if (parser.isSet(o.increment)) {
-        // Blanks around it are passed over, as around every number.
-        const std::string increment = parser.value(o.increment).trimmed().toStdString();
-        if (!is_decimal_number(increment)) {
-            result.text = "--increment expects a number with a point as decimal separator, not \"" + increment + "\".";
-            return result;
-        }
-        request.net.increment = parse_decimal_number(increment);
-    } else if (request.net.growth_type == GrowthType::Linear) {
-        request.net.increment = default_increment(GrowthType::Linear);
-    }
-
-    if (const auto mode = colour_mode_from_text(parser.value(o.mode).toStdString()))
-        request.color_mode = *mode;
-    else {
-        result.text = "--mode expects MaxColor, Random or Average, not \"" + parser.value(o.mode).toStdString() + "\".";
-        return result;
-    }
-
-    if (parser.isSet(o.seed)) {
-        bool ok = false;
-        request.seed = parser.value(o.seed).trimmed().toULongLong(&ok);
-        if (!ok) {
-            result.text = "--seed expects a whole number of 0 or more, not \"" + parser.value(o.seed).toStdString() + "\".";
-            return result;
-        }
-    }
-
-    if (parser.isSet(o.centerTrack)) {
-        if (parser.isSet(o.center)) {
-            result.text = "--center-track and --center both place the centre: give one of them.";
-            return result;
-        }
-        const auto track = bytes.values.find(o.centerTrack.names().first().toStdString());
-        const Result<std::vector<CentreKeyframe>> keyframes = read_centre_track(
-            track != bytes.values.end() ? track->second : parser.value(o.centerTrack).toStdString());
-        if (!keyframes) {
-            result.text = keyframes.problem().text();
-            return result;
-        }
-        request.video.center_track = keyframes.value();
-        request.center_in_middle = false;
-    }
-    const std::optional<int> crf = whole_number(parser.value(o.crf).trimmed());
-    if (!crf || *crf < 0 || *crf > 51) {
-        result.text = "--crf expects a whole number from 0 to 51, not \"" + parser.value(o.crf).toStdString() + "\".";
-        return result;
-    }
-    request.video.crf = *crf;
-    static const QStringList presets{"ultrafast", "superfast", "veryfast", "faster", "fast",
-                                     "medium",    "slow",      "slower",   "veryslow", "placebo"};
-    const QString preset = parser.value(o.preset).trimmed().toLower();
-    if (!presets.contains(preset)) {
-        result.text = "--preset expects one of " + presets.join(", ").toStdString() + ", not \""
-                      + parser.value(o.preset).toStdString() + "\".";
-        return result;
-    }
-    request.video.preset = preset.toStdString();
-
-    const std::optional<int> jobs = whole_number(parser.value(o.jobs));
-    if (!jobs || *jobs < 0) {
-        result.text = "--jobs expects a whole number of 0 or more, not \"" + parser.value(o.jobs).toStdString() + "\".";
-        return result;
-    }
-    batch.jobs = *jobs;
-
-    batch.images = bytes.positionals;
-    if (batch.images.empty()) {
-        result.text = "No IMAGE given.";
-        return result;
     }
     result.action = BatchParse::Action::Convert;
     return result;

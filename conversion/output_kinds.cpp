@@ -41,6 +41,15 @@ const OutputKindRow kOutputKinds[] = {
     {OutputKind::Video, "_mosaic.", write_nothing, true, MediaKind::Video},
 };
 
+// The one table of containers. FFmpeg would write m4v with its ipod muxer,
+// which takes fewer sound codecs than mp4.
+const std::vector<ContainerRow> kContainers{
+    {"mp4", nullptr, false, true},
+    {"m4v", "mp4", false, true},
+    {"mov", nullptr, false, false},
+    {"mkv", nullptr, true, false},
+};
+
 std::string lower_case(std::string text)
 {
     for (char &c : text)
@@ -70,13 +79,20 @@ std::vector<OutputKind> output_kinds_for(MediaKind media)
     return kinds;
 }
 
+const std::vector<ContainerRow> &container_rows() { return kContainers; }
+
+const ContainerRow &container_row(const std::string &extension)
+{
+    for (const ContainerRow &row : kContainers)
+        if (extension == row.extension)
+            return row;
+    return kContainers.back();
+}
+
 std::string video_extension(const std::string &image_path)
 {
     const std::string extension = lower_case(std::filesystem::path(image_path).extension().native());
-    for (const char *kept : {".mp4", ".m4v", ".mov", ".mkv"})
-        if (extension == kept)
-            return extension.substr(1);
-    return "mkv";
+    return container_row(extension.empty() ? extension : extension.substr(1)).extension;
 }
 
 OutputFiles output_files_for(const std::string &output_dir, const std::string &image_path, MediaKind media)

@@ -18,16 +18,6 @@ namespace {
 // The longest side Debian 12's libx264 encodes (see the README's Videos).
 constexpr int kX264LongestSide = 16384;
 
-// The muxer for each extension a mosaic video is written with.
-const char *muxer_for(const std::string &extension)
-{
-    if (extension == "mp4" || extension == "m4v")
-        return "mp4";
-    if (extension == "mov")
-        return "mov";
-    return "matroska";
-}
-
 const char *kind_of(AVMediaType type)
 {
     switch (type) {
@@ -173,6 +163,13 @@ Problem encoder_refusal(const std::string &path, int width, int height, int erro
     return Problem{ProblemCode::VideoSizeRefused, {path, size, ff::error_text(error)}};
 }
 
+const AVOutputFormat *muxer_for(const ContainerRow &container)
+{
+    if (container.muxer)
+        return av_guess_format(container.muxer, nullptr, nullptr);
+    return av_guess_format(nullptr, (std::string("mosaic.") + container.extension).c_str(), nullptr);
+}
+
 VideoOutput::VideoOutput(const VideoInput &input, OutputSet::File &file, const std::string &extension,
                          const VideoSettings &settings, const std::string &path, std::vector<std::string> &warnings)
     : input_(input)
@@ -180,8 +177,10 @@ VideoOutput::VideoOutput(const VideoInput &input, OutputSet::File &file, const s
     , io_(std::make_unique<Io>(file))
     , packet_(ff::make_packet())
 {
+    const ContainerRow &holds = container_row(extension);
     AVFormatContext *made = nullptr;
-    int error = avformat_alloc_output_context2(&made, nullptr, muxer_for(extension), nullptr);
+    // A format given, no file name: the file is written through io_ alone.
+    int error = avformat_alloc_output_context2(&made, muxer_for(holds), nullptr, nullptr);
     if (error < 0)
         fail(error);
     container_.reset(made);
@@ -205,8 +204,6 @@ VideoOutput::VideoOutput(const VideoInput &input, OutputSet::File &file, const s
         throw_problem(ProblemCode::VideoNotEncoded, {path_, "this FFmpeg has no libx264 encoder"});
     streamFor_.assign(source.nb_streams, -1);
     std::vector<std::string> dropped;
-    const bool matroska = std::strcmp(container_->oformat->name, "matroska") == 0;
-    const bool mp4 = std::strcmp(container_->oformat->name, "mp4") == 0;
     const bool quickTimeIn = std::strncmp(source.iformat->name, "mov,", 4) == 0;
     int attachments = 0;
     for (unsigned i = 0; i < source.nb_streams; ++i) {
@@ -215,12 +212,10 @@ VideoOutput::VideoOutput(const VideoInput &input, OutputSet::File &file, const s
         const bool converted = static_cast<int>(i) == input.stream_index;
         const bool cover = !converted && (from.disposition & AV_DISPOSITION_ATTACHED_PIC);
         if (cover || type == AVMEDIA_TYPE_ATTACHMENT) {
-            // Matroska holds any file and picture as an attachment; MP4 holds
-            // the covers of its own family of files (FFmpeg writes none into
-            // a QuickTime file).
-            if (matroska)
+            // FFmpeg writes no cover into a QuickTime file.
+            if (holds.holds_attachments)
                 add_attachment(from, cover, ++attachments);
-            else if (cover && mp4 && quickTimeIn && is_mp4_cover(from.codecpar->codec_id))
+            else if (cover && holds.holds_mp4_covers && quickTimeIn && is_mp4_cover(from.codecpar->codec_id))
                 streamFor_[i] = add_copy(from)->index;
             else
                 dropped.push_back(describe(from, i));

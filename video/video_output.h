@@ -5,6 +5,7 @@
 #include "video_input.h"
 
 #include "conversion/conversion.h"
+#include "conversion/output_kinds.h"
 #include "output/output_set.h"
 
 #include <string>
@@ -71,5 +72,9 @@ private:
 // error avcodec_open2 gave: the size and the longest side it takes where
 // the size is past that, the size where it refused another one.
 Problem encoder_refusal(const std::string &path, int width, int height, int error);
+
+// The muxer a container of the table is written with: its row's, else
+// FFmpeg's guess from the extension; null when this FFmpeg has none.
+const AVOutputFormat *muxer_for(const ContainerRow &container);
 
 } // namespace vemora

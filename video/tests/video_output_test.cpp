@@ -37,5 +37,33 @@ TEST(EncoderRefusal, SaysTheSizeAndTheLongestSideWhereTheSizeIsPastIt)
     }
 }
 
+// The table of containers names a muxer only where FFmpeg's guess from the
+// name would be wrong; every other row's guess is the muxer mosaic videos
+// have always been written with.
+TEST(ContainerTable, EachContainerIsWrittenWithItsMuxerAndOtherInputsBecomeMatroska)
+{
+    struct Row {
+        const char *input;
+        const char *extension;
+        const char *muxer;
+    };
+    const Row rows[] = {
+        {"a.mp4", "mp4", "mp4"}, {"a.M4V", "m4v", "mp4"}, {"a.mov", "mov", "mov"},
+        {"a.mkv", "mkv", "matroska"}, {"a.webm", "mkv", "matroska"}, {"a.avi", "mkv", "matroska"},
+        {"noextension", "mkv", "matroska"},
+    };
+    for (const Row &row : rows) {
+        const std::string extension = video_extension(row.input);
+        EXPECT_EQ(extension, row.extension) << row.input;
+        const AVOutputFormat *muxer = muxer_for(container_row(extension));
+        ASSERT_NE(muxer, nullptr) << row.input;
+        EXPECT_STREQ(muxer->name, row.muxer) << row.input;
+    }
+    // m4v keeps the mp4 muxer: FFmpeg's guess takes fewer sound codecs.
+    EXPECT_STREQ(container_row("m4v").muxer, "mp4");
+    EXPECT_STRNE(av_guess_format(nullptr, "a.m4v", nullptr)->name, "mp4");
+    EXPECT_EQ(container_row("mkv").extension, container_rows().back().extension);
+}
+
 } // namespace
 } // namespace vemora

@@ -33,9 +33,31 @@ std::vector<OutputKind> output_kinds_for(MediaKind media = MediaKind::Picture);
 OutputFiles output_files_for(const std::string &output_dir, const std::string &image_path,
                              MediaKind media = MediaKind::Picture);
 
+// A container a mosaic video is written in: one row of the table of
+// containers (output_kinds.cpp). A further container is one more row there.
+struct ContainerRow {
+    const char *extension; // in lower case, without the point
+    // FFmpeg's muxer for it; null where FFmpeg's guess from the file name is right.
+    const char *muxer;
+    // Holds any file and picture of the input as an attachment.
+    bool holds_attachments;
+    // Holds the cover pictures (JPEG, PNG, BMP) of an input of the MP4 and
+    // QuickTime family, as a picture stream.
+    bool holds_mp4_covers;
+};
+
+// Every container, in the order the help names them. Each is kept for an
+// input of its own extension; the last, which holds every stream kind,
+// takes every other input.
+const std::vector<ContainerRow> &container_rows();
+
+// The row of the container with that extension (as video_extension gives
+// it); the last row for any other.
+const ContainerRow &container_row(const std::string &extension);
+
 // The container a mosaic video is written in, as its file extension: the
-// input's own (in lower case) for mp4, m4v, mov and mkv, which hold what
-// the mosaic video needs; mkv, which holds every stream kind, for any other.
+// input's own (in lower case) for a container of the table, mkv, the table's
+// last, for any other.
 std::string video_extension(const std::string &image_path);
 
 // The paths, in order, joined by ", ": how the outputs are named in lines.
