@@ -27,17 +27,11 @@ struct Running {
     HostWindow *host;
 };
 
-// A picture's process lives for one conversion and meanwhile takes and
-// gives back buffers of up to a few megabytes again and again (the
-// automatic centre's copies, the cascades' levels, the colour PNG's
-// bands). glibc maps each afresh, and every page's first touch (a page
-// fault, about 10 us a page on the virtual machines we measured) is paid
-// again; kept in the heap once
-// freed, they are touched once. With --center auto on a 24 MP JPEG: 2,000
-// page faults fewer of 12,500, processor time 2 % lower, the peak 2 MB
-// higher. The picture-sized buffers are larger and still mapped and given
-// back whole. A video's process keeps glibc's own rule: it runs long, and
-// its peak memory has a bound of its own.
+// A picture's process takes and gives back buffers of up to a few
+// megabytes again and again; kept in the heap once freed, their pages are
+// touched once instead of faulted in afresh each time (figures in
+// docs/performance.md, "Freed memory kept in a picture's process"). A
+// video's process keeps glibc's own rule: its peak has a bound of its own.
 ConversionOutcome convert_picture_keeping_freed_memory(const ConversionRequest &request, HostWindow &host) noexcept
 {
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);

@@ -75,10 +75,9 @@ int convert_all(BatchOptions options, int &lineError)
     return report.exit_status();
 }
 
-// The exit handlers of the libraries (Qt, OpenCV's codecs and the hundred
-// libraries those load) hold nothing of ours, and after the pictures'
-// processes have ended they took 40 ms here, a tenth of a one-picture run.
-// What we printed is flushed first. Sanitizer builds end normally, so
+// The exit handlers of the libraries hold nothing of ours and cost a
+// noticeable share of a short run (docs/performance.md, "Start and end").
+// What we printed is flushed first; sanitizer builds end normally, so
 // that the leak check still runs.
 int end_without_exit_handlers(int status)
 {
