@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the user hears when libx264 will not open.
-#include "../video_output.h"
+#include "../../video/video_output.h"
 
 #include <gtest/gtest.h>
 

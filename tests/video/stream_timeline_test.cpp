@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Timestamps placed in the mosaic video: kept where they rise, each part
 // moved on where they start over.
-#include "../stream_timeline.h"
+#include "../../video/stream_timeline.h"
 
 #include <gtest/gtest.h>
 

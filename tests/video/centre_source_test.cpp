@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../centre_source.h"
+#include "../../video/centre_source.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>

@@ -5,7 +5,7 @@
 #include "subject/face_finder.h"
 
 #include "case_name.h"
-#include "../cascade_scan.h"
+#include "../../subject/cascade_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Frames to BGR and back with every buffer swscale touches ending at a page
 // that may not be read or written: a conversion that strays past its buffer
 // stops the test at once, where in a heap it would corrupt the next block.
-#include "../frame_pixels.h"
+#include "../../video/frame_pixels.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>

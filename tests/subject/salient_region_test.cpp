@@ -3,8 +3,8 @@
 #include "subject/centre_suggestion.h"
 
 #include "case_name.h"
-#include "../cielab.h"
-#include "../salient_region.h"
+#include "../../subject/cielab.h"
+#include "../../subject/salient_region.h"
 
 #include <gtest/gtest.h>
 
