@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/main_window.h"
 
-#include "captions.h"
 #include "event_hook.h"
 #include "picture_drop.h"
 #include "picture_fit.h"
@@ -9,10 +8,11 @@
 #include "status_line.h"
 #include "whole_rows.h"
 #include "window/result_windows.h"
+#include "preview/net_preview.h"
 #include "run/run_host.h"
 #include "picker/press_router.h"
 #include "picker/otherClass.h"
-#include "window/translations.h"
+#include "window/window_languages.h"
 #include "ui_dashboard.h"
 
 #include <QButtonGroup>
@@ -22,7 +22,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QTranslator>
 #include <QUrl>
 
 namespace {
@@ -81,7 +80,6 @@ MyMainWindow::MyMainWindow()
     , choose_output_folder(folder_dialog)
     , open_url(open_in_file_manager)
     , ui(std::make_unique<Ui::MainWindow>())
-    , translator(std::make_unique<QTranslator>())
     , results(new ResultWindows(this))
 {
     // The form shows the logo from the resources built into this library.
@@ -89,12 +87,12 @@ MyMainWindow::MyMainWindow()
     ui->setupUi(this);
     runPool.setMaxThreadCount(1);
 
-    selected_language = "English";
-    QTranslator german;
-    vemora::gui::load_translation(german, ui->label_lang_german->property("translation").toString());
-    dict_eng_german = vemora::gui::make_dict_eng_german(german);
-    text_how_to_use_eng = vemora::gui::help_text_english();
-    text_how_to_use_german = vemora::gui::help_text(german);
+    languages = new WindowLanguages(*this);
+    selected_language = languages->language();
+    const QString german = ui->label_lang_german->property("translation").toString();
+    dict_eng_german = WindowLanguages::caption_dictionary(german);
+    text_how_to_use_eng = WindowLanguages::help_text({});
+    text_how_to_use_german = WindowLanguages::help_text(german);
 
     btngroup1 = new QButtonGroup(this);
     for (QRadioButton *radio : colour_radios())
@@ -152,8 +150,11 @@ void MyMainWindow::wire_controls()
     // A further language is one more label in the form that names its translation.
     for (QLabel *label : findChildren<QLabel *>()) {
         if (label != ui->label_lang_german && label != ui->label_lang_eng && label->property("language").isValid())
-            new PressRouter(label, [this, label](QMouseEvent *) { switch_language(*label); });
+            languages->switch_on_press(*label);
     }
+    connect(languages, &WindowLanguages::saying_captions, this, &MyMainWindow::say_own_captions);
+    connect(languages, &WindowLanguages::language_switched, this,
+            [this](const QString &language) { selected_language = language; });
     // As Browse, and refused like Browse while a run disables the field.
     new PictureDrop(*this, *ui->textEdit_select_img, [this](const QString &path) { open_picture(path); });
 
@@ -291,6 +292,37 @@ void MyMainWindow::showdialog(const QString &message_txt)
 void MyMainWindow::showdialog(const char *message)
 {
     message_sink(QCoreApplication::translate("MainWindow", message));
+}
+
+void MyMainWindow::say_own_captions()
+{
+    // Tooltips, field hints and the tagline, as the form has them.
+    ui->retranslateUi(this);
+    ui->label_status->setText(vemora::gui::status_text(status));
+    say_frame_number();
+    // German numbers in the preview's caption; its words follow the translator.
+    preview->set_german(languages->translation() == QLatin1String("vemora_de"));
+}
+
+void MyMainWindow::retranslateUi()
+{
+    languages->use_translation({});
+}
+
+void MyMainWindow::retranslateUi_german()
+{
+    languages->use_translation(ui->label_lang_german->property("translation").toString());
+}
+
+void MyMainWindow::german_lang_application(QMouseEvent *)
+{
+    languages->switch_language(ui->label_lang_german->property("translation").toString(),
+                               QStringLiteral("German"));
+}
+
+void MyMainWindow::eng_lang_application(QMouseEvent *)
+{
+    languages->switch_language({}, QStringLiteral("English"));
 }
 
 bool MyMainWindow::show_result() const

@@ -75,7 +75,7 @@ void MyMainWindow::set_up_preview()
     colours->setText("Mosaic colours (approximate)");
     tools->addWidget(colours);
     tools->addStretch(1);
-    // Their captions and tooltips are set with the others (apply_captions).
+    // Their captions and tooltips are said with the others (WindowLanguages).
     auto *fit = new QPushButton("Fit", ui->tab_preview);
     fit->setObjectName("btn_zoom_fit");
     auto *actual = new QPushButton("1:1", ui->tab_preview);
@@ -83,7 +83,6 @@ void MyMainWindow::set_up_preview()
     tools->addWidget(fit);
     tools->addWidget(actual);
     ui->column_preview->addLayout(tools);
-    set_zoom_tooltips();
     connect(colours, &QCheckBox::toggled, preview, &NetPreview::set_show_colours);
     connect(fit, &QPushButton::clicked, preview, &NetPreview::zoom_to_fit);
     connect(actual, &QPushButton::clicked, preview, &NetPreview::zoom_to_actual);

@@ -29,18 +29,19 @@ class VideoFrameSource;
 class QButtonGroup;
 class QCloseEvent;
 class QMouseEvent;
-class QTranslator;
 class QUrl;
 class QWidget;
 class ResultWindows;
 struct ResultPlaces;
 class Select_Center_window;
+class WindowLanguages;
 namespace Ui {
 class MainWindow;
 }
 
-// The one main window: the form, the settings its controls choose, the
-// conversion run and the caption switch. A run works on a worker thread;
+// The one main window: the form, the settings its controls choose and the
+// conversion run; its languages are a part of their own (WindowLanguages),
+// which it wires to the form. A run works on a worker thread;
 // the window stays with the event loop and shows the run's progress.
 class MyMainWindow : public QMainWindow {
     Q_OBJECT
@@ -134,7 +135,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void wire_controls();
@@ -152,14 +152,9 @@ private:
     // The form's radio button for each colouring mode, in the modes' order.
     std::vector<QRadioButton *> colour_radios() const;
     std::vector<QWidget *> run_changing_controls() const;
-    // Says every caption, hint, tooltip and status again, in the language of
-    // the installed translator.
-    void apply_captions();
-    QWidget *caption_widget(const char *objectName) const;
-    // Installs the translation of that name in place of the one shown; none for English.
-    void use_translation(const QString &name);
-    // What a press on a language label does: its "translation" and "language" properties name the language.
-    void switch_language(const QWidget &languageLabel);
+    // Says the texts the form and the window's own widgets hold (hints,
+    // status, frame number) again, in the language of the installed translator.
+    void say_own_captions();
     // The checked colouring radio's mode; color_selection_type names it.
     vemora::ColourMode colourMode = vemora::ColourMode::MaxColor;
 
@@ -172,7 +167,6 @@ private:
     void set_up_fields();
 
     void set_up_preview();
-    void set_zoom_tooltips();
     // Loads the picture for the preview off the window's thread.
     void load_preview(const QString &path);
     // Loads the picture or video shown again when its file changed since
@@ -216,9 +210,7 @@ private:
     void set_status(const vemora::gui::RunStatus &status);
 
     std::unique_ptr<Ui::MainWindow> ui;
-    // The one translator the language labels install and remove.
-    std::unique_ptr<QTranslator> translator;
-    QString shownTranslation; // its name while installed; empty for English
+    WindowLanguages *languages = nullptr;
     bool converting = false;
     std::optional<RunGuard> runGuard;
     // One run at a time: a run started while a cancelled one still finishes
