@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/main_window.h"
+#include "window/window_centre.h"
 #include "window/result_windows.h"
 #include "picker/window_placement.h"
 #include "preview/net_preview.h"
@@ -148,7 +149,7 @@ void MyMainWindow::start_conversion()
         // A video's frames are not kept to be shown: there are too many.
         request.keep_pictures = false;
         if (ui->checkBox_follow_subject->isChecked())
-            request.choose_center = subject_follower();
+            request.choose_center = WindowCentre::follower(ui->checkBox_detail_from_subject->isChecked());
     }
     begin_run(request, media);
 }

@@ -12,6 +12,7 @@
 #include "run/run_host.h"
 #include "picker/press_router.h"
 #include "picker/otherClass.h"
+#include "window/window_centre.h"
 #include "window/window_languages.h"
 #include "ui_dashboard.h"
 
@@ -88,6 +89,11 @@ MyMainWindow::MyMainWindow()
     runPool.setMaxThreadCount(1);
 
     languages = new WindowLanguages(*this);
+    centreFinder = new WindowCentre(
+        [this](QObject *receiver, std::function<void(const ScreenPicture &)> done) {
+            fetch_shown(receiver, std::move(done));
+        },
+        this);
     selected_language = languages->language();
     const QString german = ui->label_lang_german->property("translation").toString();
     dict_eng_german = WindowLanguages::caption_dictionary(german);
@@ -145,6 +151,7 @@ void MyMainWindow::wire_controls()
     for (QRadioButton *radio : {ui->radio_growth_linear, ui->radio_growth_exponential})
         connect(radio, &QRadioButton::toggled, this, &MyMainWindow::checkGrowthType);
     connect(ui->btn_browse_output, &QPushButton::clicked, this, &MyMainWindow::browse_output_directory);
+    wire_centre();
     new PressRouter(ui->label_lang_german, [this](QMouseEvent *event) { german_lang_application(event); });
     new PressRouter(ui->label_lang_eng, [this](QMouseEvent *event) { eng_lang_application(event); });
     // A further language is one more label in the form that names its translation.
@@ -161,6 +168,72 @@ void MyMainWindow::wire_controls()
     // The run converts exactly the picture the image field shows, typed or browsed.
     connect(ui->textEdit_select_img, &QTextEdit::textChanged, this,
             [this] { imgPath = ui->textEdit_select_img->toPlainText(); });
+}
+
+void MyMainWindow::wire_centre()
+{
+    connect(centreFinder, &WindowCentre::search_failed, this, [this](const QString &reason) {
+        ui->btn_auto_center->setEnabled(!converting);
+        refuse(reason);
+    });
+    connect(centreFinder, &WindowCentre::centre_found, this,
+            [this](vemora::Point found, const std::optional<int> &detail, const QByteArrayList &why) {
+                ui->btn_auto_center->setEnabled(!converting);
+                if (!converting) { // a run that started meanwhile keeps its centre
+                    // The size first: the centre was fitted to it.
+                    if (detail)
+                        ui->textEdit_sq_size->setPlainText(QString::number(*detail));
+                    take_centre(found);
+                }
+                set_status(vemora::gui::centre_status(found.x, found.y, why));
+            });
+    connect(centreFinder, &WindowCentre::search_note, this, [this](const QString &note) { showdialog(note); });
+    connect(centreFinder, &WindowCentre::picker_failed, this, [this](const QString &reason) {
+        ui->btn_select_center->setEnabled(!converting);
+        showdialog(reason);
+    });
+    connect(centreFinder, &WindowCentre::picker_picture, this, [this](const cv::Mat &bgr, const QSize &full) {
+        ui->btn_select_center->setEnabled(!converting);
+        auto picker = std::make_unique<Select_Center_window>(selected_language);
+        picker->set_preview(bgr, full);
+        connect(picker.get(), &Select_Center_window::centre_saved, this, &MyMainWindow::take_centre);
+        // Replacing the held picker closes and destroys the earlier one.
+        window = std::move(picker);
+        window->location_on_the_screen();
+        window->show();
+    });
+}
+
+void MyMainWindow::select_center()
+{
+    if (imgPath.isEmpty()) {
+        showdialog("Please select image to proceed..!");
+        return;
+    }
+    // The picker opens on the screen copy the preview shows, decoded once
+    // off the window's thread; its presses still map to full-picture pixels.
+    ui->btn_select_center->setEnabled(false);
+    centreFinder->fetch_for_picker();
+}
+
+void MyMainWindow::auto_center()
+{
+    if (imgPath.isEmpty()) {
+        refuse(QT_TRANSLATE_NOOP("MainWindow", "Please select image to proceed..!"));
+        return;
+    }
+    ui->btn_auto_center->setEnabled(false);
+    set_status(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Finding));
+    // A video's frame is searched as shown.
+    centreFinder->find(videoShown ? QString() : imgPath, net_parameters_from_form().det_area_size,
+                       ui->checkBox_detail_from_subject->isChecked());
+}
+
+void MyMainWindow::take_centre(vemora::Point chosen)
+{
+    center = chosen;
+    ui->textEdit_select_center_x->setPlainText(QString::number(chosen.x));
+    ui->textEdit_select_center_y->setPlainText(QString::number(chosen.y));
 }
 
 void MyMainWindow::set_up_fields()

@@ -34,14 +34,15 @@ class QWidget;
 class ResultWindows;
 struct ResultPlaces;
 class Select_Center_window;
+class WindowCentre;
 class WindowLanguages;
 namespace Ui {
 class MainWindow;
 }
 
 // The one main window: the form, the settings its controls choose and the
-// conversion run; its languages are a part of their own (WindowLanguages),
-// which it wires to the form. A run works on a worker thread;
+// conversion run; its languages (WindowLanguages) and the centre's Auto and
+// picker (WindowCentre) are parts of their own, which it wires to the form. A run works on a worker thread;
 // the window stays with the event loop and shows the run's progress.
 class MyMainWindow : public QMainWindow {
     Q_OBJECT
@@ -140,8 +141,8 @@ private:
     void wire_controls();
     // Reads the parameter fields into the window's fields and the request.
     vemora::ConversionRequest request_from_form();
-    // Finds the subject on a video's frames as Auto finds it on the frame shown.
-    vemora::CentreChooser subject_follower() const;
+    // Writes what Auto and the picker's picture bring into the form.
+    void wire_centre();
     // The first of Convert's input checks the form fails, as its English
     // message (the key of its translation); null when the form passes them.
     const char *input_refusal() const;
@@ -211,6 +212,7 @@ private:
 
     std::unique_ptr<Ui::MainWindow> ui;
     WindowLanguages *languages = nullptr;
+    WindowCentre *centreFinder = nullptr; // Auto's search and the picker's picture
     bool converting = false;
     std::optional<RunGuard> runGuard;
     // One run at a time: a run started while a cancelled one still finishes
