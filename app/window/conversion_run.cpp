@@ -1,25 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/main_window.h"
 #include "window/window_centre.h"
+#include "window/window_run.h"
 #include "window/result_windows.h"
 #include "picker/window_placement.h"
 #include "preview/net_preview.h"
-#include "run/run_host.h"
 #include "conversion/conversion.h"
 #include "output/output_set.h"
 #include "net/net_parameters.h"
 #include "video/media_kind.h"
-#include "video/video_conversion.h"
 #include "ui_dashboard.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -176,43 +172,22 @@ std::optional<vemora::Problem> MyMainWindow::make_copy_folder(vemora::MediaKind 
     return std::nullopt;
 }
 
+void MyMainWindow::wire_run()
+{
+    conversion = new WindowRun(kFixedCopy, this);
+    connect(conversion, &WindowRun::net_progress, ui->progressBar_net_gen, &QProgressBar::setValue);
+    connect(conversion, &WindowRun::colour_progress, ui->progressBar_color_appl, &QProgressBar::setValue);
+    connect(conversion, &WindowRun::finished, this, &MyMainWindow::finish_run);
+}
+
 void MyMainWindow::begin_run(const vemora::ConversionRequest &request, vemora::MediaKind media)
 {
     runGuard.emplace(converting, run_changing_controls());
     ui->btn_cancel->setEnabled(true);
     reset_progress();
     set_status(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Running));
-
-    const auto netBar = [this](int percent) { ui->progressBar_net_gen->setValue(percent); };
-    const auto colourBar = [this](int percent) { ui->progressBar_color_appl->setValue(percent); };
-    const bool video = media == vemora::MediaKind::Video;
-    // A video builds a net for every frame: the net bar counts the frames
-    // done, the colour bar colours the frame under way.
-    activeHost = video ? std::make_shared<ForwardingHost>(*this, RunReceiver{{}, colourBar, netBar},
-                                                          videoShown ? videoFrameCount : 0)
-                       : std::make_shared<ForwardingHost>(*this, RunReceiver{netBar, colourBar, {}});
-    activeHost->step_seen = run_step_started;
-    const quint64 run = activeRun = ++runsStarted;
-    auto *watcher = new QFutureWatcher<vemora::ConversionOutcome>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, run] {
-        // A cancelled run was ended when it was cancelled; its outcome is dropped.
-        if (run == activeRun)
-            finish_run(watcher->result());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(QtConcurrent::run(&runPool, [request, video, host = activeHost] {
-        vemora::ConversionOutcome outcome
-            = video ? vemora::convert_video(request, *host) : vemora::convert_picture(request, *host);
-        // The window's own copy of a picture's mosaic, at a name that never changes.
-        if (outcome.ok() && !video) {
-            const std::string colour = vemora::output_path_of(outcome.outputs, vemora::OutputKind::Colour);
-            if (vemora::Check copied = vemora::write_copy(colour, kFixedCopy); !copied)
-                outcome.problem = copied.problem();
-        }
-        // The decoders' messages go where they always went for the window: its terminal.
-        std::fputs(outcome.library_messages.c_str(), stderr);
-        return outcome;
-    }));
+    conversion->set_step_seen(run_step_started);
+    conversion->begin(request, media == vemora::MediaKind::Video, videoShown ? videoFrameCount : 0);
 }
 
 void MyMainWindow::finish_run(const vemora::ConversionOutcome &outcome)
@@ -249,11 +224,9 @@ ResultPlaces MyMainWindow::result_places_now() const
 
 void MyMainWindow::cancel_conversion()
 {
-    if (!activeHost)
+    if (!conversion->running())
         return;
-    // The worker stops at its next ring, layer or strip of rows and writes
-    // nothing; the window does not wait for it.
-    activeHost->cancel();
+    conversion->cancel();
     end_run();
     reset_progress();
     set_status(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Cancelled));
@@ -262,8 +235,6 @@ void MyMainWindow::cancel_conversion()
 
 void MyMainWindow::end_run()
 {
-    activeHost.reset();
-    activeRun = 0;
     runGuard.reset();
     ui->btn_cancel->setEnabled(false);
 }

@@ -14,6 +14,7 @@
 #include "picker/otherClass.h"
 #include "window/window_centre.h"
 #include "window/window_languages.h"
+#include "window/window_run.h"
 #include "ui_dashboard.h"
 
 #include <QButtonGroup>
@@ -86,9 +87,9 @@ MyMainWindow::MyMainWindow()
     // The form shows the logo from the resources built into this library.
     Q_INIT_RESOURCE(vemora);
     ui->setupUi(this);
-    runPool.setMaxThreadCount(1);
 
     languages = new WindowLanguages(*this);
+    wire_run();
     centreFinder = new WindowCentre(
         [this](QObject *receiver, std::function<void(const ScreenPicture &)> done) {
             fetch_shown(receiver, std::move(done));
@@ -133,9 +134,7 @@ MyMainWindow::~MyMainWindow()
     // window's own part is gone: the hook must not call into it then.
     delete imageFocusHook;
     // The run reports to this window: it must end before the window goes.
-    if (activeHost)
-        activeHost->cancel();
-    runPool.waitForDone();
+    delete conversion;
 }
 
 void MyMainWindow::wire_controls()
@@ -396,6 +395,11 @@ void MyMainWindow::german_lang_application(QMouseEvent *)
 void MyMainWindow::eng_lang_application(QMouseEvent *)
 {
     languages->switch_language({}, QStringLiteral("English"));
+}
+
+bool MyMainWindow::worker_busy() const
+{
+    return conversion->worker_busy();
 }
 
 bool MyMainWindow::show_result() const

@@ -11,7 +11,6 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QString>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -21,7 +20,6 @@
 
 class QRadioButton;
 
-class ForwardingHost;
 class NetPreview;
 struct ShownFrame;
 struct VideoFacts;
@@ -36,13 +34,15 @@ struct ResultPlaces;
 class Select_Center_window;
 class WindowCentre;
 class WindowLanguages;
+class WindowRun;
 namespace Ui {
 class MainWindow;
 }
 
 // The one main window: the form, the settings its controls choose and the
-// conversion run; its languages (WindowLanguages) and the centre's Auto and
-// picker (WindowCentre) are parts of their own, which it wires to the form. A run works on a worker thread;
+// conversion run it starts; the run's worker (WindowRun), its languages
+// (WindowLanguages) and the centre's Auto and picker (WindowCentre) are
+// parts of their own, which it wires to the form. A run works on a worker thread;
 // the window stays with the event loop and shows the run's progress.
 class MyMainWindow : public QMainWindow {
     Q_OBJECT
@@ -97,7 +97,7 @@ public:
     // Whether a conversion is in progress.
     bool is_converting() const { return converting; }
     // Whether a worker still works on a run, a cancelled one included.
-    bool worker_busy() const { return runPool.activeThreadCount() > 0; }
+    bool worker_busy() const;
     // Whether the result windows open after a run.
     bool show_result() const;
     // The result windows of the last run.
@@ -198,6 +198,8 @@ private:
     // missing, and says why a run of this kind could not write there (a
     // picture's copy goes there); nothing when it can.
     std::optional<vemora::Problem> make_copy_folder(vemora::MediaKind media) const;
+    // Makes the run's worker and shows what it says in the bars and the status line.
+    void wire_run();
     void begin_run(const vemora::ConversionRequest &request, vemora::MediaKind media);
     void finish_run(const vemora::ConversionOutcome &outcome);
     void end_run();
@@ -215,12 +217,7 @@ private:
     WindowCentre *centreFinder = nullptr; // Auto's search and the picker's picture
     bool converting = false;
     std::optional<RunGuard> runGuard;
-    // One run at a time: a run started while a cancelled one still finishes
-    // its step waits for it here.
-    QThreadPool runPool;
-    std::shared_ptr<ForwardingHost> activeHost;
-    quint64 runsStarted = 0;
-    quint64 activeRun = 0; // 0: none
+    WindowRun *conversion = nullptr; // the run under way, on its worker thread
     vemora::gui::RunStatus status;
     ResultWindows *results = nullptr;
     QString lastPictureFolder;

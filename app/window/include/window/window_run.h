@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "conversion/conversion.h"
+#include "util/host_window.h"
+
+#include <QObject>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class ForwardingHost;
+
+// A conversion run seen from the window: one at a time on a worker thread
+// of its own, its progress and its outcome said by signals on the thread
+// that made it. A run cancelled ends at once for the window; one started
+// while a cancelled one still finishes its step waits for it.
+class WindowRun : public QObject {
+    Q_OBJECT
+
+public:
+    // A picture that converts also has its colour output copied to
+    // copyPath, the window's own copy at a name that never changes.
+    explicit WindowRun(std::string copyPath, QObject *parent = nullptr);
+    // Cancels the run under way and waits for its step under way to end.
+    ~WindowRun() override;
+
+    // Whether a run is under way: begun, neither finished nor cancelled.
+    bool running() const { return activeRun != 0; }
+    // Whether a worker still works on a run, a cancelled one included.
+    bool worker_busy() const { return pool.activeThreadCount() > 0; }
+    // Called on the worker thread as each step of the runs begun from now
+    // on starts, before the step runs.
+    void set_step_seen(std::function<void(vemora::ConversionStep)> seen) { stepSeen = std::move(seen); }
+
+public slots:
+    // Starts converting request: a video (video) counts its frames, and
+    // expects framesExpected of them when its container does not say.
+    void begin(const vemora::ConversionRequest &request, bool video, long long framesExpected);
+    // Ends the run under way at once: it writes nothing and says nothing more.
+    void cancel();
+
+signals:
+    // The net bar's per cent: the rings built, or for a video the frames done.
+    void net_progress(int percent);
+    // The colour bar's per cent: of the picture, or of the frame under way.
+    void colour_progress(int percent);
+    // A run that was not cancelled ended, written or refused.
+    void finished(const vemora::ConversionOutcome &outcome);
+
+private:
+    const std::string fixedCopy;
+    QThreadPool pool;
+    std::shared_ptr<ForwardingHost> activeHost;
+    quint64 runsStarted = 0;
+    quint64 activeRun = 0; // 0: none
+    std::function<void(vemora::ConversionStep)> stepSeen;
+};

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The run's worker on its own, without the window: what a run says through
+// its signals, the window's copy it writes, a refusal, the steps it shows
+// as they start, and that a cancelled run says nothing more.
+#include "support/picture_factory.h"
+#include "window/window_run.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+class WindowRunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void picture_isWrittenWithTheWindowsCopy();
+    void unreadablePicture_isRefused();
+    void cancelledRun_saysNothingMore();
+    void steps_areShownAsTheyStart();
+
+private:
+    std::unique_ptr<QTemporaryDir> workDir;
+};
+
+namespace {
+
+// What a part said, signal by signal.
+struct Heard {
+    explicit Heard(WindowRun &run)
+    {
+        QObject::connect(&run, &WindowRun::net_progress, [this](int percent) { net.push_back(percent); });
+        QObject::connect(&run, &WindowRun::colour_progress, [this](int percent) { colour.push_back(percent); });
+        QObject::connect(&run, &WindowRun::finished,
+                         [this](const vemora::ConversionOutcome &outcome) { outcomes.push_back(outcome); });
+    }
+
+    std::vector<int> net;
+    std::vector<int> colour;
+    std::vector<vemora::ConversionOutcome> outcomes;
+};
+
+QByteArray bytes_of(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void WindowRunTest::init()
+{
+    workDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(workDir->isValid());
+    vemora::testing::save_picture(workDir->filePath("photo.png").toStdString(),
+                                  vemora::testing::make_photo_like(90, 60));
+    for (const char *folder : {"first", "second"})
+        QVERIFY(QDir(workDir->path()).mkdir(folder));
+}
+
+namespace {
+
+vemora::ConversionRequest request_for(const QTemporaryDir &dir, const char *picture, const char *folder)
+{
+    vemora::ConversionRequest request;
+    request.image_path = dir.filePath(picture).toStdString();
+    request.output_dir = dir.filePath(folder).toStdString();
+    request.net.center = {45, 30};
+    request.net.det_area_size = 10;
+    request.net.increment = 1.3;
+    return request;
+}
+
+} // namespace
+
+void WindowRunTest::picture_isWrittenWithTheWindowsCopy()
+{
+    const QString copy = workDir->filePath("copy.png");
+    WindowRun run(copy.toStdString());
+    Heard heard(run);
+    run.begin(request_for(*workDir, "photo.png", "first"), false, 0);
+    QVERIFY(run.running());
+    QTRY_COMPARE_WITH_TIMEOUT(heard.outcomes.size(), std::size_t(1), 60'000);
+    QVERIFY(!run.running());
+    const vemora::ConversionOutcome &outcome = heard.outcomes.front();
+    QVERIFY(outcome.ok());
+    const QString colour = QString::fromStdString(vemora::output_path_of(outcome.outputs, vemora::OutputKind::Colour));
+    QVERIFY(colour.startsWith(workDir->filePath("first")));
+    QVERIFY(!bytes_of(colour).isEmpty());
+    QCOMPARE(bytes_of(copy), bytes_of(colour));
+    // Both bars heard of it, in order, and reached their end.
+    for (const std::vector<int> *bar : {&heard.net, &heard.colour}) {
+        QVERIFY(!bar->empty());
+        QVERIFY(std::is_sorted(bar->begin(), bar->end()));
+        QCOMPARE(bar->back(), 100);
+    }
+}
+
+void WindowRunTest::unreadablePicture_isRefused()
+{
+    const QString copy = workDir->filePath("copy.png");
+    WindowRun run(copy.toStdString());
+    Heard heard(run);
+    run.begin(request_for(*workDir, "missing.png", "first"), false, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.outcomes.size(), std::size_t(1), 60'000);
+    QVERIFY(!heard.outcomes.front().ok());
+    QVERIFY(heard.outcomes.front().problem.has_value());
+    QVERIFY(!QFile::exists(copy));
+}
+
+// Cancelled before the event loop could hear of it: whether the worker had
+// ended by then or not, the run says nothing more, and the next one is heard.
+void WindowRunTest::cancelledRun_saysNothingMore()
+{
+    WindowRun run(workDir->filePath("copy.png").toStdString());
+    Heard heard(run);
+    run.begin(request_for(*workDir, "photo.png", "first"), false, 0);
+    run.cancel();
+    QVERIFY(!run.running());
+    run.cancel(); // none under way: nothing to do
+    run.begin(request_for(*workDir, "photo.png", "second"), false, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.outcomes.size(), std::size_t(1), 60'000);
+    QTRY_VERIFY_WITH_TIMEOUT(!run.worker_busy(), 60'000);
+    QCoreApplication::processEvents();
+    QCOMPARE(heard.outcomes.size(), std::size_t(1));
+    const std::string colour = vemora::output_path_of(heard.outcomes.front().outputs, vemora::OutputKind::Colour);
+    QVERIFY(QString::fromStdString(colour).startsWith(workDir->filePath("second")));
+}
+
+void WindowRunTest::steps_areShownAsTheyStart()
+{
+    WindowRun run(workDir->filePath("copy.png").toStdString());
+    Heard heard(run);
+    std::mutex seenLock;
+    std::vector<vemora::ConversionStep> seen;
+    run.set_step_seen([&](vemora::ConversionStep step) {
+        const std::lock_guard<std::mutex> lock(seenLock);
+        seen.push_back(step);
+    });
+    run.begin(request_for(*workDir, "photo.png", "first"), false, 0);
+    // Only the runs begun from now on lose it.
+    run.set_step_seen(nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.outcomes.size(), std::size_t(1), 60'000);
+    QTRY_VERIFY_WITH_TIMEOUT(!run.worker_busy(), 60'000);
+    {
+        const std::lock_guard<std::mutex> lock(seenLock);
+        QVERIFY(!seen.empty());
+        QVERIFY(seen.front() == vemora::ConversionStep::Decoding);
+        seen.clear();
+    }
+    run.begin(request_for(*workDir, "photo.png", "second"), false, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(heard.outcomes.size(), std::size_t(2), 60'000);
+    QTRY_VERIFY_WITH_TIMEOUT(!run.worker_busy(), 60'000);
+    const std::lock_guard<std::mutex> lock(seenLock);
+    QVERIFY(seen.empty());
+}
+
+QTEST_MAIN(WindowRunTest)
+#include "window_run_test.moc"
