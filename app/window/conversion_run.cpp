@@ -186,7 +186,6 @@ void MyMainWindow::begin_run(const vemora::ConversionRequest &request, vemora::M
     ui->btn_cancel->setEnabled(true);
     reset_progress();
     set_status(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Running));
-    conversion->set_step_seen(run_step_started);
     conversion->begin(request, media == vemora::MediaKind::Video, videoShown ? videoFrameCount : 0);
 }
 

@@ -11,6 +11,7 @@
 #include "support/crafted_files.h"
 #include "support/picture_factory.h"
 #include "window_test_support.h"
+#include "window/window_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,14 +212,14 @@ void ChangedInputTest::changedWhileConverted_theRunKeepsWhatItOpened()
     // while its rows arrive; a video's frames are about to be read.
     const vemora::ConversionStep after = video ? vemora::ConversionStep::Colouring : vemora::ConversionStep::BuildingNet;
     bool changed = false;
-    window.run_step_started = [&](vemora::ConversionStep step) {
+    window.run_worker().set_step_seen([&](vemora::ConversionStep step) {
         if (step != after || changed)
             return;
         changed = change == "delete" ? QFile::remove(path)
                                      : std::rename("other.png", QFile::encodeName(path).constData()) == 0;
-    };
+    });
     press_convert(window);
-    window.run_step_started = nullptr;
+    window.run_worker().set_step_seen(nullptr);
     QVERIFY(changed);
 
     // Converted whole from the file as it was opened.

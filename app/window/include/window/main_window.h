@@ -80,9 +80,6 @@ public:
     std::function<QString(const QString &folder)> choose_output_folder;
     // Opens a folder in the desktop's file manager, false when none took it; tests replace it.
     std::function<bool(const QUrl &folder)> open_url;
-    // Called on the worker thread as each step of a run starts, before the
-    // step runs; tests change the input or its folder there, at a known point.
-    std::function<void(vemora::ConversionStep step)> run_step_started;
 
     void showdialog(const QString &message_txt);
     // A message of the window's own, given in English (context "MainWindow")
@@ -98,6 +95,8 @@ public:
     bool is_converting() const { return converting; }
     // Whether a worker still works on a run, a cancelled one included.
     bool worker_busy() const;
+    // The runs' worker: tests see there the steps of the runs it begins.
+    WindowRun &run_worker() const { return *conversion; }
     // Whether the result windows open after a run.
     bool show_result() const;
     // The result windows of the last run.
