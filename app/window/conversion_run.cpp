@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/main_window.h"
 #include "window/window_centre.h"
+#include "window/window_form.h"
 #include "window/window_run.h"
 #include "window/result_windows.h"
 #include "picker/window_placement.h"
@@ -25,92 +26,24 @@ namespace {
 
 const char *const kFixedCopy = "Output/Output_color.png";
 
-std::string text_of(const QTextEdit *field)
-{
-    return field->toPlainText().toStdString();
-}
-
-// A number field as it counts: blanks and line breaks around the number
-// are not part of it, and a field of blanks alone is empty.
-std::string number_in(const QTextEdit *field)
-{
-    return field->toPlainText().trimmed().toStdString();
-}
-
 } // namespace
-
-const char *MyMainWindow::input_refusal() const
-{
-    const std::string image = text_of(ui->textEdit_select_img);
-    const std::string x = number_in(ui->textEdit_select_center_x);
-    const std::string y = number_in(ui->textEdit_select_center_y);
-    const std::string detail = number_in(ui->textEdit_sq_size);
-    const std::string increment = number_in(ui->textEdit_pixel_incrementor);
-    const std::string firstRow = number_in(ui->textEdit_resol_first_row);
-
-    // The first failing check names the problem; the order is part of the
-    // contract, and the optional first row comes after the eight others.
-    // The messages are English; refuse says them in the language shown.
-    const std::vector<std::pair<bool, const char *>> checks{
-        {image.empty(), QT_TRANSLATE_NOOP("MainWindow", "Please select image to proceed..!")},
-        {!QFileInfo::exists(QString::fromStdString(image)),
-         QT_TRANSLATE_NOOP("MainWindow", "Path of input image does not exists!")},
-        {y.empty() || x.empty(), QT_TRANSLATE_NOOP("MainWindow", "Please select the center of detailed area..!")},
-        {!vemora::is_all_digits(x) || !vemora::is_all_digits(y),
-         QT_TRANSLATE_NOOP("MainWindow", "Please provide numeric input in center x and center y..!")},
-        {detail.empty(), QT_TRANSLATE_NOOP("MainWindow", "Please provide input the detail area sq size..!")},
-        {!vemora::is_all_digits(detail),
-         QT_TRANSLATE_NOOP("MainWindow", "Please provide numeric input in detail area sq size..!")},
-        {increment.empty(), QT_TRANSLATE_NOOP("MainWindow", "Please input the Pixel Incrementor..!")},
-        {!vemora::is_decimal_number(increment),
-         QT_TRANSLATE_NOOP("MainWindow", "Please provide numeric input in Pixel Incrementor..!")},
-        {!firstRow.empty() && !vemora::is_all_digits(firstRow),
-         QT_TRANSLATE_NOOP("MainWindow", "Please provide numeric input in resolution of the first row..!")},
-    };
-    for (const auto &[fails, message] : checks) {
-        if (fails)
-            return message;
-    }
-    return nullptr;
-}
 
 bool MyMainWindow::validate_inputs()
 {
-    if (const char *refusal = input_refusal()) {
-        refuse(refusal);
+    if (const char *refusal = form->input_refusal()) {
+        refuse(vemora::gui::refused_by_check(refusal));
         return false;
     }
     return true;
 }
 
-vemora::NetParameters MyMainWindow::net_parameters_from_form() const
+void MyMainWindow::note_run_values(const vemora::NetParameters &net)
 {
-    auto whole_number = [](const QTextEdit *field) { return vemora::parse_all_digits(number_in(field)).value_or(0); };
-    vemora::NetParameters net;
-    net.center = {whole_number(ui->textEdit_select_center_x), whole_number(ui->textEdit_select_center_y)};
-    net.det_area_size = whole_number(ui->textEdit_sq_size);
-    net.increment = vemora::parse_decimal_number(number_in(ui->textEdit_pixel_incrementor));
-    net.first_row = vemora::first_row_from_text(number_in(ui->textEdit_resol_first_row));
-    net.growth_type = vemora::growth_type_from_text(growth_type.toStdString()).value_or(vemora::GrowthType::Exponential);
-    net.layer_to_put = layer_to_put;
-    return net;
-}
-
-vemora::ConversionRequest MyMainWindow::request_from_form()
-{
-    vemora::ConversionRequest request;
-    request.net = net_parameters_from_form();
-    center = request.net.center;
-    det_area_size = request.net.det_area_size;
-    pixel_size_incrementor = request.net.increment;
-    if (request.net.first_row)
-        first_layer_resolution = *request.net.first_row;
-
-    request.image_path = imgPath.toStdString();
-    request.output_dir = output_dir.toStdString();
-    request.color_mode = colour_mode();
-    request.keep_pictures = show_result();
-    return request;
+    center = net.center;
+    det_area_size = net.det_area_size;
+    pixel_size_incrementor = net.increment;
+    if (net.first_row)
+        first_layer_resolution = *net.first_row;
 }
 
 std::vector<QWidget *> MyMainWindow::run_changing_controls() const
@@ -137,10 +70,11 @@ void MyMainWindow::start_conversion()
     // Asked anew: the file may have changed since the preview read it.
     const vemora::MediaKind media = vemora::media_kind_of(QFile::encodeName(imgPath).toStdString());
     if (const std::optional<vemora::Problem> problem = make_copy_folder(media)) {
-        refuse(*problem);
+        refuse(vemora::gui::refused_by_problem(*problem));
         return;
     }
-    vemora::ConversionRequest request = request_from_form();
+    vemora::ConversionRequest request = form->request(imgPath, output_dir, show_result(), layer_to_put);
+    note_run_values(request.net);
     if (media == vemora::MediaKind::Video) {
         // A video's frames are not kept to be shown: there are too many.
         request.keep_pictures = false;
@@ -193,10 +127,8 @@ void MyMainWindow::finish_run(const vemora::ConversionOutcome &outcome)
 {
     end_run();
     if (!outcome.ok()) {
-        if (outcome.problem)
-            refuse(*outcome.problem);
-        else
-            refuse(QString::fromStdString(outcome.error_text()));
+        refuse(outcome.problem ? vemora::gui::refused_by_problem(*outcome.problem)
+                               : vemora::gui::refused_status(QString::fromStdString(outcome.error_text())));
     } else {
         // A video has no fixed copy: its mosaic is no picture.
         const bool video = !vemora::output_path_of(outcome.outputs, vemora::OutputKind::Video).empty();
@@ -244,21 +176,9 @@ void MyMainWindow::reset_progress()
     ui->progressBar_color_appl->setValue(0);
 }
 
-void MyMainWindow::refuse(const QString &reason)
+void MyMainWindow::refuse(const vemora::gui::RunStatus &refusal)
 {
-    set_status(vemora::gui::refused_status(reason));
-    showdialog(reason);
-}
-
-void MyMainWindow::refuse(const char *check)
-{
-    set_status(vemora::gui::refused_by_check(check));
-    showdialog(vemora::gui::reason_text(status));
-}
-
-void MyMainWindow::refuse(const vemora::Problem &problem)
-{
-    set_status(vemora::gui::refused_by_problem(problem));
+    set_status(refusal);
     showdialog(vemora::gui::reason_text(status));
 }
 

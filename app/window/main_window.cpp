@@ -13,6 +13,7 @@
 #include "picker/press_router.h"
 #include "picker/otherClass.h"
 #include "window/window_centre.h"
+#include "window/window_form.h"
 #include "window/window_languages.h"
 #include "window/window_run.h"
 #include "ui_dashboard.h"
@@ -61,13 +62,6 @@ QString folder_dialog(const QString &folder)
                                              folder);
 }
 
-// How color_selection_type names a colouring mode.
-QString mode_name(vemora::ColourMode mode)
-{
-    const std::string_view name = vemora::text_of(mode);
-    return QString::fromUtf8(name.data(), static_cast<int>(name.size()));
-}
-
 bool open_in_file_manager(const QUrl &folder)
 {
     return QDesktopServices::openUrl(folder);
@@ -89,6 +83,10 @@ MyMainWindow::MyMainWindow()
     ui->setupUi(this);
 
     languages = new WindowLanguages(*this);
+    form = new WindowForm({ui->textEdit_select_img, ui->textEdit_select_center_x, ui->textEdit_select_center_y,
+                           ui->textEdit_sq_size, ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row,
+                           colour_radios(), ui->radio_growth_linear, ui->radio_growth_exponential},
+                          this);
     wire_run();
     centreFinder = new WindowCentre(
         [this](QObject *receiver, std::function<void(const ScreenPicture &)> done) {
@@ -120,9 +118,8 @@ MyMainWindow::MyMainWindow()
     output_dir = ui->textEdit_save_dir->toPlainText();
     layer_to_put = 99999;
     // The stored settings start out in line with the checked radios.
-    colourMode = vemora::colour_mode_rows().front().mode;
-    color_selection_type = mode_name(colourMode);
-    growth_type = "Exponential";
+    color_selection_type = WindowForm::mode_name(form->mode());
+    growth_type = WindowForm::growth_name(form->growth());
     // The window starts in English; this also writes the help text, which
     // the form leaves to the code.
     retranslateUi();
@@ -173,7 +170,7 @@ void MyMainWindow::wire_centre()
 {
     connect(centreFinder, &WindowCentre::search_failed, this, [this](const QString &reason) {
         ui->btn_auto_center->setEnabled(!converting);
-        refuse(reason);
+        refuse(vemora::gui::refused_status(reason));
     });
     connect(centreFinder, &WindowCentre::centre_found, this,
             [this](vemora::Point found, const std::optional<int> &detail, const QByteArrayList &why) {
@@ -218,13 +215,13 @@ void MyMainWindow::select_center()
 void MyMainWindow::auto_center()
 {
     if (imgPath.isEmpty()) {
-        refuse(QT_TRANSLATE_NOOP("MainWindow", "Please select image to proceed..!"));
+        refuse(vemora::gui::refused_by_check(QT_TRANSLATE_NOOP("MainWindow", "Please select image to proceed..!")));
         return;
     }
     ui->btn_auto_center->setEnabled(false);
     set_status(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Finding));
     // A video's frame is searched as shown.
-    centreFinder->find(videoShown ? QString() : imgPath, net_parameters_from_form().det_area_size,
+    centreFinder->find(videoShown ? QString() : imgPath, form->net_parameters(layer_to_put).det_area_size,
                        ui->checkBox_detail_from_subject->isChecked());
 }
 
@@ -290,7 +287,7 @@ void MyMainWindow::fit_fields_to_picture()
                                              fields[2]->toPlainText(), fields[3]->toPlainText(),
                                              fields[4]->toPlainText()};
     const vemora::gui::PictureFit fit = vemora::gui::fit_to_picture(
-        typed, loadedSize, vemora::growth_type_from_text(growth_type.toStdString()).value_or(vemora::GrowthType::Exponential));
+        typed, loadedSize, form->growth());
     const QString fitted[] = {fit.fields.x, fit.fields.y, fit.fields.detail, fit.fields.increment, fit.fields.firstRow};
     for (int i = 0; i < 5; ++i) {
         // Only changed fields are written, so the cursor stays in the others.
@@ -309,10 +306,7 @@ void MyMainWindow::fit_fields_to_picture()
 void MyMainWindow::switch_growth_default()
 {
     QTextEdit *field = ui->textEdit_pixel_incrementor;
-    const auto growth = vemora::growth_type_from_text(growth_type.toStdString());
-    if (!growth)
-        return;
-    const QString switched = vemora::gui::increment_for_growth(field->toPlainText(), *growth);
+    const QString switched = vemora::gui::increment_for_growth(field->toPlainText(), form->growth());
     if (switched != field->toPlainText())
         field->setPlainText(switched);
 }
@@ -337,22 +331,14 @@ std::vector<QRadioButton *> MyMainWindow::colour_radios() const
 
 void MyMainWindow::set_color_application_type()
 {
-    const std::vector<QRadioButton *> radios = colour_radios();
-    for (std::size_t i = 0; i < radios.size(); ++i) {
-        if (radios[i]->isChecked()) {
-            colourMode = vemora::colour_mode_rows()[i].mode;
-            color_selection_type = mode_name(colourMode);
-            return;
-        }
-    }
+    form->take_checked_mode();
+    color_selection_type = WindowForm::mode_name(form->mode());
 }
 
 void MyMainWindow::checkGrowthType()
 {
-    if (ui->radio_growth_exponential->isChecked())
-        growth_type = "Exponential";
-    else if (ui->radio_growth_linear->isChecked())
-        growth_type = "Linear";
+    form->take_checked_growth();
+    growth_type = WindowForm::growth_name(form->growth());
     switch_growth_default();
 }
 

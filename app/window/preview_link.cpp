@@ -3,6 +3,7 @@
 // the slider under it chooses, loads off the window's thread, and the net
 // follows the form a moment after each change.
 #include "window/main_window.h"
+#include "window/window_form.h"
 #include "preview/net_preview.h"
 #include "preview/picture_store.h"
 #include "preview/video_frame_source.h"
@@ -189,10 +190,10 @@ void MyMainWindow::update_preview()
     previewTimer.stop();
     // The preview and Convert give one verdict: the input checks first, in
     // Convert's order, and only then the net's own check.
-    if (const char *refusal = input_refusal())
+    if (const char *refusal = form->input_refusal())
         preview->show_refusal("MainWindow", refusal);
     else
-        preview->set_parameters(net_parameters_from_form(), colour_mode());
+        preview->set_parameters(form->net_parameters(layer_to_put), form->mode());
 }
 
 void MyMainWindow::show_video(const VideoFacts &facts, const QString &path)

@@ -33,16 +33,17 @@ class ResultWindows;
 struct ResultPlaces;
 class Select_Center_window;
 class WindowCentre;
+class WindowForm;
 class WindowLanguages;
 class WindowRun;
 namespace Ui {
 class MainWindow;
 }
 
-// The one main window: the form, the settings its controls choose and the
-// conversion run it starts; the run's worker (WindowRun), its languages
-// (WindowLanguages) and the centre's Auto and picker (WindowCentre) are
-// parts of their own, which it wires to the form. A run works on a worker thread;
+// The one main window: the form and the conversion run it starts; the
+// form's values, checks and request (WindowForm), the run's worker
+// (WindowRun), its languages (WindowLanguages) and the centre's Auto and
+// picker (WindowCentre) are parts of their own, which it wires to the form. A run works on a worker thread;
 // the window stays with the event loop and shows the run's progress.
 class MyMainWindow : public QMainWindow {
     Q_OBJECT
@@ -138,25 +139,16 @@ protected:
 
 private:
     void wire_controls();
-    // Reads the parameter fields into the window's fields and the request.
-    vemora::ConversionRequest request_from_form();
+    // The fields that name the net take the values of the run about to begin.
+    void note_run_values(const vemora::NetParameters &net);
     // Writes what Auto and the picker's picture bring into the form.
     void wire_centre();
-    // The first of Convert's input checks the form fails, as its English
-    // message (the key of its translation); null when the form passes them.
-    const char *input_refusal() const;
-    // The net the form describes, as Convert would build it; only meaningful
-    // once the form passes the input checks.
-    vemora::NetParameters net_parameters_from_form() const;
-    vemora::ColourMode colour_mode() const { return colourMode; }
     // The form's radio button for each colouring mode, in the modes' order.
     std::vector<QRadioButton *> colour_radios() const;
     std::vector<QWidget *> run_changing_controls() const;
     // Says the texts the form and the window's own widgets hold (hints,
     // status, frame number) again, in the language of the installed translator.
     void say_own_captions();
-    // The checked colouring radio's mode; color_selection_type names it.
-    vemora::ColourMode colourMode = vemora::ColourMode::MaxColor;
 
     // A picture counts as chosen when Browse, a drop or the command line
     // gives it, or when a typed path is confirmed; once it is also loaded,
@@ -203,15 +195,13 @@ private:
     void finish_run(const vemora::ConversionOutcome &outcome);
     void end_run();
     void reset_progress();
-    // Shows a refusal in an "Info" box and repeats it on the status line.
-    void refuse(const QString &reason);
-    // The same for a check's English message (context "MainWindow") and for
-    // the core's problem: both are said in the language shown, also on a switch.
-    void refuse(const char *check);
-    void refuse(const vemora::Problem &problem);
+    // Every refusal is shown here: in an "Info" box, and repeated on the
+    // status line, which says it again in the language shown after a switch.
+    void refuse(const vemora::gui::RunStatus &refusal);
     void set_status(const vemora::gui::RunStatus &status);
 
     std::unique_ptr<Ui::MainWindow> ui;
+    WindowForm *form = nullptr; // the settings as the core's types, the checks and the request
     WindowLanguages *languages = nullptr;
     WindowCentre *centreFinder = nullptr; // Auto's search and the picker's picture
     bool converting = false;

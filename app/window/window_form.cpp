@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/window_form.h"
+
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QTextEdit>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+QString text_of_name(std::string_view name)
+{
+    return QString::fromUtf8(name.data(), static_cast<int>(name.size()));
+}
+
+// A number field as it counts: blanks and line breaks around the number
+// are not part of it, and a field of blanks alone is empty.
+std::string number_in(const QTextEdit *field)
+{
+    return field->toPlainText().trimmed().toStdString();
+}
+
+} // namespace
+
+WindowForm::WindowForm(FormFields formFields, QObject *parent)
+    : QObject(parent)
+    , fields(std::move(formFields))
+{
+}
+
+QString WindowForm::mode_name(vemora::ColourMode mode)
+{
+    return text_of_name(vemora::text_of(mode));
+}
+
+QString WindowForm::growth_name(vemora::GrowthType growth)
+{
+    return text_of_name(vemora::text_of(growth));
+}
+
+const char *WindowForm::input_refusal() const
+{
+    const std::string image = fields.image->toPlainText().toStdString();
+    const std::string x = number_in(fields.x);
+    const std::string y = number_in(fields.y);
+    const std::string detail = number_in(fields.detail);
+    const std::string increment = number_in(fields.increment);
+    const std::string firstRow = number_in(fields.firstRow);
+
+    // The first failing check names the problem; the order is part of the
+    // contract, and the optional first row comes after the eight others.
+    const std::pair<bool, const char *> checks[]{
+        {image.empty(), QT_TRANSLATE_NOOP("MainWindow", "Please select image to proceed..!")},
+        {!QFileInfo::exists(QString::fromStdString(image)),
+         QT_TRANSLATE_NOOP("MainWindow", "Path of input image does not exists!")},
+        {y.empty() || x.empty(), QT_TRANSLATE_NOOP("MainWindow", "Please select the center of detailed area..!")},
+        {!vemora::is_all_digits(x) || !vemora::is_all_digits(y),
+         QT_TRANSLATE_NOOP("MainWindow", "Please provide numeric input in center x and center y..!")},
+        {detail.empty(), QT_TRANSLATE_NOOP("MainWindow", "Please provide input the detail area sq size..!")},
+        {!vemora::is_all_digits(detail),
+         QT_TRANSLATE_NOOP("MainWindow", "Please provide numeric input in detail area sq size..!")},
+        {increment.empty(), QT_TRANSLATE_NOOP("MainWindow", "Please input the Pixel Incrementor..!")},
+        {!vemora::is_decimal_number(increment),
+         QT_TRANSLATE_NOOP("MainWindow", "Please provide numeric input in Pixel Incrementor..!")},
+        {!firstRow.empty() && !vemora::is_all_digits(firstRow),
+         QT_TRANSLATE_NOOP("MainWindow", "Please provide numeric input in resolution of the first row..!")},
+    };
+    for (const auto &[fails, message] : checks) {
+        if (fails)
+            return message;
+    }
+    return nullptr;
+}
+
+vemora::NetParameters WindowForm::net_parameters(int layerToPut) const
+{
+    auto whole_number = [](const QTextEdit *field) { return vemora::parse_all_digits(number_in(field)).value_or(0); };
+    vemora::NetParameters net;
+    net.center = {whole_number(fields.x), whole_number(fields.y)};
+    net.det_area_size = whole_number(fields.detail);
+    net.increment = vemora::parse_decimal_number(number_in(fields.increment));
+    net.first_row = vemora::first_row_from_text(number_in(fields.firstRow));
+    net.growth_type = growthType;
+    net.layer_to_put = layerToPut;
+    return net;
+}
+
+vemora::ConversionRequest WindowForm::request(const QString &imagePath, const QString &outputDir, bool keepPictures,
+                                              int layerToPut) const
+{
+    vemora::ConversionRequest request;
+    request.net = net_parameters(layerToPut);
+    request.image_path = imagePath.toStdString();
+    request.output_dir = outputDir.toStdString();
+    request.color_mode = colourMode;
+    request.keep_pictures = keepPictures;
+    return request;
+}
+
+void WindowForm::take_checked_mode()
+{
+    const std::vector<vemora::ColourModeRow> &rows = vemora::colour_mode_rows();
+    for (std::size_t i = 0; i < fields.colourRadios.size() && i < rows.size(); ++i) {
+        if (fields.colourRadios[i]->isChecked()) {
+            colourMode = rows[i].mode;
+            emit mode_changed(colourMode);
+            return;
+        }
+    }
+}
+
+void WindowForm::take_checked_growth()
+{
+    if (fields.exponential->isChecked())
+        growthType = vemora::GrowthType::Exponential;
+    else if (fields.linear->isChecked())
+        growthType = vemora::GrowthType::Linear;
+    else
+        return;
+    emit growth_changed(growthType);
+}

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The form's part on its own, over a few fields and radios of its own: the
+// mode and growth its radios choose, said by its signals; Convert's input
+// checks in their order; and the request the fields make, which changes
+// nothing in them.
+#include "window/window_form.h"
+
+#include <QButtonGroup>
+#include <QFile>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+Q_DECLARE_METATYPE(vemora::ColourMode)
+Q_DECLARE_METATYPE(vemora::GrowthType)
+
+namespace {
+
+// The controls the part reads, in a widget of their own.
+struct Form {
+    QWidget owner;
+    QTextEdit image, x, y, detail, increment, firstRow;
+    std::vector<QRadioButton *> colours;
+    QRadioButton linear{&owner}, exponential{&owner};
+    QButtonGroup colourGroup, growthGroup;
+    std::unique_ptr<WindowForm> part;
+
+    Form()
+    {
+        for (std::size_t i = 0; i < vemora::colour_mode_rows().size(); ++i) {
+            colours.push_back(new QRadioButton(&owner));
+            colourGroup.addButton(colours.back());
+        }
+        growthGroup.addButton(&linear);
+        growthGroup.addButton(&exponential);
+        part = std::make_unique<WindowForm>(
+            FormFields{&image, &x, &y, &detail, &increment, &firstRow, colours, &linear, &exponential});
+    }
+
+    void fill(const QString &path, const QString &cx, const QString &cy, const QString &size, const QString &inc,
+              const QString &first)
+    {
+        image.setPlainText(path);
+        x.setPlainText(cx);
+        y.setPlainText(cy);
+        detail.setPlainText(size);
+        increment.setPlainText(inc);
+        firstRow.setPlainText(first);
+    }
+};
+
+} // namespace
+
+class WindowFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void radios_sayTheModeAndGrowthTheyChoose();
+    void checks_nameTheFirstFailingField_data();
+    void checks_nameTheFirstFailingField();
+    void request_carriesTheFieldsAndChangesNothing();
+
+private:
+    QTemporaryDir dir;
+    QString picture;
+};
+
+void WindowFormTest::initTestCase()
+{
+    qRegisterMetaType<vemora::ColourMode>();
+    qRegisterMetaType<vemora::GrowthType>();
+    QVERIFY(dir.isValid());
+    picture = dir.filePath("photo.png");
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::WriteOnly)); // the checks ask only that it exists
+}
+
+void WindowFormTest::radios_sayTheModeAndGrowthTheyChoose()
+{
+    Form form;
+    QCOMPARE(form.part->mode(), vemora::colour_mode_rows().front().mode);
+    QCOMPARE(form.part->growth(), vemora::GrowthType::Exponential);
+    QSignalSpy modes(form.part.get(), &WindowForm::mode_changed);
+    QSignalSpy growths(form.part.get(), &WindowForm::growth_changed);
+
+    // Nothing checked: the part keeps what it had and says nothing.
+    form.part->take_checked_mode();
+    form.part->take_checked_growth();
+    QCOMPARE(modes.size(), 0);
+    QCOMPARE(growths.size(), 0);
+
+    const std::vector<vemora::ColourModeRow> &rows = vemora::colour_mode_rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        form.colours[i]->setChecked(true);
+        form.part->take_checked_mode();
+        QCOMPARE(form.part->mode(), rows[i].mode);
+        QCOMPARE(modes.takeLast().at(0).value<vemora::ColourMode>(), rows[i].mode);
+        QCOMPARE(WindowForm::mode_name(form.part->mode()), QString::fromLatin1(rows[i].name.data(),
+                                                                               int(rows[i].name.size())));
+    }
+    for (auto [radio, growth, name] : {std::tuple{&form.linear, vemora::GrowthType::Linear, "Linear"},
+                                       std::tuple{&form.exponential, vemora::GrowthType::Exponential, "Exponential"}}) {
+        radio->setChecked(true);
+        form.part->take_checked_growth();
+        QCOMPARE(form.part->growth(), growth);
+        QCOMPARE(growths.takeLast().at(0).value<vemora::GrowthType>(), growth);
+        QCOMPARE(WindowForm::growth_name(growth), QString(name));
+    }
+}
+
+void WindowFormTest::checks_nameTheFirstFailingField_data()
+{
+    QTest::addColumn<QStringList>("fields"); // image, x, y, detail, increment, first row
+    QTest::addColumn<QString>("refusal");    // empty: passes
+    const QString p = "PICTURE";
+    QTest::newRow("all good") << QStringList{p, " 80\n", "60", "20", "1.5", ""} << QString();
+    QTest::newRow("no image") << QStringList{"", "x", "", "", "", ""} << "Please select image to proceed..!";
+    QTest::newRow("missing image") << QStringList{p + ".gone", "", "", "", "", ""}
+                                   << "Path of input image does not exists!";
+    QTest::newRow("no centre") << QStringList{p, "80", " ", "20", "2", ""}
+                               << "Please select the center of detailed area..!";
+    QTest::newRow("centre not a number") << QStringList{p, "8a", "60", "", "", "x"}
+                                         << "Please provide numeric input in center x and center y..!";
+    QTest::newRow("centre y not a number") << QStringList{p, "80", "6.0", "", "", ""}
+                                           << "Please provide numeric input in center x and center y..!";
+    QTest::newRow("no detail") << QStringList{p, "80", "60", "", "", ""}
+                               << "Please provide input the detail area sq size..!";
+    QTest::newRow("detail not a number") << QStringList{p, "80", "60", "-2", "", ""}
+                                         << "Please provide numeric input in detail area sq size..!";
+    QTest::newRow("no increment") << QStringList{p, "80", "60", "20", "", ""}
+                                  << "Please input the Pixel Incrementor..!";
+    QTest::newRow("increment not a number") << QStringList{p, "80", "60", "20", "1,5", ""}
+                                            << "Please provide numeric input in Pixel Incrementor..!";
+    QTest::newRow("first row not a number")
+        << QStringList{p, "80", "60", "20", "2", "four"}
+        << "Please provide numeric input in resolution of the first row..!";
+}
+
+void WindowFormTest::checks_nameTheFirstFailingField()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QString, refusal);
+    fields[0].replace("PICTURE", picture);
+    Form form;
+    form.fill(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
+    const char *said = form.part->input_refusal();
+    QCOMPARE(said ? QString(said) : QString(), refusal);
+}
+
+void WindowFormTest::request_carriesTheFieldsAndChangesNothing()
+{
+    Form form;
+    form.fill(picture, " 80\n", "\n60 ", "  20", "1.5\t", " 4 ");
+    form.linear.setChecked(true);
+    form.part->take_checked_growth();
+    const std::size_t last = vemora::colour_mode_rows().size() - 1;
+    form.colours[last]->setChecked(true);
+    form.part->take_checked_mode();
+
+    QSignalSpy modes(form.part.get(), &WindowForm::mode_changed);
+    const vemora::ConversionRequest request = form.part->request(picture, "out", true, 7);
+    QCOMPARE(request.net.center, (vemora::Point{80, 60}));
+    QCOMPARE(request.net.det_area_size, 20);
+    QCOMPARE(request.net.increment, 1.5);
+    QCOMPARE(request.net.first_row, std::optional<int>(4));
+    QCOMPARE(request.net.growth_type, vemora::GrowthType::Linear);
+    QCOMPARE(request.net.layer_to_put, 7);
+    QCOMPARE(request.color_mode, vemora::colour_mode_rows()[last].mode);
+    QCOMPARE(request.image_path, picture.toStdString());
+    QCOMPARE(request.output_dir, std::string("out"));
+    QVERIFY(request.keep_pictures);
+    // The fields stay as typed; the part says nothing for a read.
+    QCOMPARE(form.x.toPlainText(), QString(" 80\n"));
+    QCOMPARE(form.firstRow.toPlainText(), QString(" 4 "));
+    QCOMPARE(modes.size(), 0);
+    QVERIFY(!form.part->request(picture, "out", false, 7).keep_pictures);
+}
+
+QTEST_MAIN(WindowFormTest)
+#include "window_form_test.moc"
