@@ -2,6 +2,7 @@
 #include "window/main_window.h"
 #include "window/window_centre.h"
 #include "window/window_form.h"
+#include "window/window_preview.h"
 #include "window/window_run.h"
 #include "window/result_windows.h"
 #include "picker/window_placement.h"
@@ -64,7 +65,7 @@ void MyMainWindow::start_conversion()
 {
     if (converting)
         return;
-    reload_changed_file();
+    shown->reload_if_changed(imgPath);
     if (!validate_inputs())
         return;
     // Asked anew: the file may have changed since the preview read it.
@@ -120,7 +121,7 @@ void MyMainWindow::begin_run(const vemora::ConversionRequest &request, vemora::M
     ui->btn_cancel->setEnabled(true);
     reset_progress();
     set_status(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Running));
-    conversion->begin(request, media == vemora::MediaKind::Video, videoShown ? videoFrameCount : 0);
+    conversion->begin(request, media == vemora::MediaKind::Video, shown->shows_video() ? shown->frame_count() : 0);
 }
 
 void MyMainWindow::finish_run(const vemora::ConversionOutcome &outcome)

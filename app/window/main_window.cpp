@@ -15,6 +15,7 @@
 #include "window/window_centre.h"
 #include "window/window_form.h"
 #include "window/window_languages.h"
+#include "window/window_preview.h"
 #include "window/window_run.h"
 #include "ui_dashboard.h"
 
@@ -90,7 +91,7 @@ MyMainWindow::MyMainWindow()
     wire_run();
     centreFinder = new WindowCentre(
         [this](QObject *receiver, std::function<void(const ScreenPicture &)> done) {
-            fetch_shown(receiver, std::move(done));
+            shown->fetch_shown(imgPath, receiver, std::move(done));
         },
         this);
     selected_language = languages->language();
@@ -221,7 +222,7 @@ void MyMainWindow::auto_center()
     ui->btn_auto_center->setEnabled(false);
     set_status(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Finding));
     // A video's frame is searched as shown.
-    centreFinder->find(videoShown ? QString() : imgPath, form->net_parameters(layer_to_put).det_area_size,
+    centreFinder->find(shown->shows_video() ? QString() : imgPath, form->net_parameters(layer_to_put).det_area_size,
                        ui->checkBox_detail_from_subject->isChecked());
 }
 
@@ -278,7 +279,7 @@ void MyMainWindow::picture_chosen(const QString &path)
 
 void MyMainWindow::fit_fields_to_picture()
 {
-    if (chosenPicture.isEmpty() || chosenPicture != loadedPicture || converting)
+    if (chosenPicture.isEmpty() || chosenPicture != shown->loaded_picture() || converting)
         return;
     chosenPicture.clear();
     QTextEdit *const fields[] = {ui->textEdit_select_center_x, ui->textEdit_select_center_y, ui->textEdit_sq_size,
@@ -286,8 +287,8 @@ void MyMainWindow::fit_fields_to_picture()
     const vemora::gui::ParameterFields typed{fields[0]->toPlainText(), fields[1]->toPlainText(),
                                              fields[2]->toPlainText(), fields[3]->toPlainText(),
                                              fields[4]->toPlainText()};
-    const vemora::gui::PictureFit fit = vemora::gui::fit_to_picture(
-        typed, loadedSize, form->growth());
+    const vemora::ImageSize loadedSize = shown->loaded_size();
+    const vemora::gui::PictureFit fit = vemora::gui::fit_to_picture(typed, loadedSize, form->growth());
     const QString fitted[] = {fit.fields.x, fit.fields.y, fit.fields.detail, fit.fields.increment, fit.fields.firstRow};
     for (int i = 0; i < 5; ++i) {
         // Only changed fields are written, so the cursor stays in the others.
@@ -298,7 +299,7 @@ void MyMainWindow::fit_fields_to_picture()
         vemora::gui::RunStatus said = vemora::gui::fitted_status(
             loadedSize.width, loadedSize.height, fit.filled, fit.centreMoved ? fit.fields.x + "," + fit.fields.y : QString(),
             fit.detailChanged ? fit.fields.detail : QString());
-        said.video = videoShown;
+        said.video = shown->shows_video();
         set_status(said);
     }
 }
@@ -357,7 +358,7 @@ void MyMainWindow::say_own_captions()
     // Tooltips, field hints and the tagline, as the form has them.
     ui->retranslateUi(this);
     ui->label_status->setText(vemora::gui::status_text(status));
-    say_frame_number();
+    shown->say_frame_number();
     // German numbers in the preview's caption; its words follow the translator.
     preview->set_german(languages->translation() == QLatin1String("vemora_de"));
 }
@@ -386,6 +387,21 @@ void MyMainWindow::eng_lang_application(QMouseEvent *)
 bool MyMainWindow::worker_busy() const
 {
     return conversion->worker_busy();
+}
+
+bool MyMainWindow::shows_video() const
+{
+    return shown->shows_video();
+}
+
+long long MyMainWindow::shown_frame() const
+{
+    return shown->shown_frame();
+}
+
+PictureStore &MyMainWindow::picture_store() const
+{
+    return shown->picture_store();
 }
 
 bool MyMainWindow::show_result() const

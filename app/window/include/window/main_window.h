@@ -21,9 +21,6 @@
 class QRadioButton;
 
 class NetPreview;
-struct ShownFrame;
-struct VideoFacts;
-class VideoFrameSource;
 class QButtonGroup;
 class QCloseEvent;
 class QMouseEvent;
@@ -36,15 +33,17 @@ class WindowCentre;
 class WindowForm;
 class WindowLanguages;
 class WindowRun;
+class WindowPreview;
 namespace Ui {
 class MainWindow;
 }
 
 // The one main window: the form and the conversion run it starts; the
 // form's values, checks and request (WindowForm), the run's worker
-// (WindowRun), its languages (WindowLanguages) and the centre's Auto and
-// picker (WindowCentre) are parts of their own, which it wires to the form. A run works on a worker thread;
-// the window stays with the event loop and shows the run's progress.
+// (WindowRun), its languages (WindowLanguages), the centre's Auto and
+// picker (WindowCentre) and what the preview shows (WindowPreview) are
+// parts of their own, which it wires to the form. A run works on a worker
+// thread; the window stays with the event loop and shows the run's progress.
 class MyMainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -102,12 +101,15 @@ public:
     bool show_result() const;
     // The result windows of the last run.
     ResultWindows &result_windows() const { return *results; }
+    // The screen copies of the chosen pictures, shared by the preview, the
+    // picker and Auto; tests count its decodes.
+    PictureStore &picture_store() const;
 
     // Whether the image field names a video: its frames are shown one at a
     // time and Convert makes a mosaic video.
-    bool shows_video() const { return videoShown; }
+    bool shows_video() const;
     // The frame of the video the preview shows; -1 while none is.
-    long long shown_frame() const { return frameShown; }
+    long long shown_frame() const;
 
     // Puts a picture's path into the image field and takes it as chosen, as Browse does.
     void open_picture(const QString &path);
@@ -158,30 +160,9 @@ private:
     void switch_growth_default();
     void set_up_fields();
 
+    // Lays out the preview and its tools and wires them to the form.
     void set_up_preview();
-    // Loads the picture for the preview off the window's thread.
-    void load_preview(const QString &path);
-    // Loads the picture or video shown again when its file changed since
-    // (deleted, replaced, cut short), so that the preview shows what Convert
-    // reads: a video's frames come from the file it opened when chosen.
-    void reload_changed_file();
-    void show_preview_picture(const ScreenPicture &picture, const QString &path);
-    // Starts reading the shown picture's own pixels, once per picture shown.
-    void load_full_pixels_once();
     void update_preview();
-    // The video at path is open: the slider offers its frames and the
-    // preview shows the first.
-    void show_video(const VideoFacts &facts, const QString &path);
-    // Shows the frame the slider chose, one decode at a time: a slider
-    // dragged on asks for the frame it rests on next.
-    void request_preview_frame();
-    void show_preview_frame(const ShownFrame &frame, long long index);
-    void show_frame_controls(bool video);
-    // The frame shown, by number, beside the slider.
-    void say_frame_number();
-    // Hands the picture the preview shows, or the video's frame it shows, to
-    // done as a screen copy: what the picker and Auto work on.
-    void fetch_shown(QObject *receiver, std::function<void(const ScreenPicture &)> done);
 
     // Where the result windows open, for the window as it lies now.
     ResultPlaces result_places_now() const;
@@ -214,26 +195,7 @@ private:
     QString writtenFolder; // where the last run that wrote put its outputs
     QObject *imageFocusHook = nullptr; // confirms a typed path when the image field loses focus
     NetPreview *preview = nullptr;
+    WindowPreview *shown = nullptr; // what the preview shows: the picture or the video's frames
     QTimer previewTimer;
-    quint64 previewLoads = 0;
     QString chosenPicture;  // chosen, waiting to be loaded before the fields fit it
-    QString loadedPicture;  // the picture the preview shows
-    vemora::ImageSize loadedSize;
-
-public:
-    // The screen copies of the chosen pictures, shared by the preview, the
-    // picker and Auto; tests count its decodes.
-    PictureStore &picture_store() const { return *pictures; }
-
-private:
-    PictureStore *pictures = nullptr;
-    QString shownPath;          // the picture the preview shows
-    PictureStore::Stamp loadStamp; // the file the preview's last load read, as it was then
-    quint64 fullPixelsLoad = 0; // the load whose own pixels are read or being read
-
-    VideoFrameSource *videoFrames = nullptr;
-    bool videoShown = false;       // the image field names a video that opened
-    long long videoFrameCount = 0; // the frames it holds, as far as it says
-    long long frameShown = -1;     // the frame the preview shows
-    bool frameDecoding = false;    // the preview waits for a frame
 };

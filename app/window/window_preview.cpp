@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/window_preview.h"
+
+#include "preview/net_preview.h"
+#include "preview/video_frame_source.h"
+#include "run/off_thread.h"
+#include "subject/suggestion_scale.h"
+#include "video/media_kind.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// Pictures up to this many pixels are read in full for close zooms as soon
+// as their copy shows; larger ones (up to gigabytes decoded) only once the
+// view zooms that close.
+constexpr double kEagerFullPixels = 150e6;
+
+} // namespace
+
+WindowPreview::WindowPreview(NetPreview &netPreview, QSlider &frameSlider, QLabel &frameLabel,
+                             std::vector<QWidget *> videoControls, std::function<QSize()> room, QObject *parent)
+    : QObject(parent)
+    , preview(netPreview)
+    , slider(frameSlider)
+    , frameNumber(frameLabel)
+    , videoOnly(std::move(videoControls))
+    // Copies keep enough pixels for Auto's search, which works at that size.
+    , pictures(new PictureStore(vemora::kSuggestionPixels, this))
+    , videoFrames(new VideoFrameSource(vemora::kSuggestionPixels, this))
+{
+    pictures->set_room(room);
+    videoFrames->set_room(room);
+    connect(&slider, &QSlider::valueChanged, this, [this] {
+        say_frame_number();
+        request_frame();
+    });
+    connect(&preview, &NetPreview::full_pixels_wanted, this, &WindowPreview::load_full_pixels_once);
+}
+
+void WindowPreview::load(const QString &path)
+{
+    const quint64 load = ++loads;
+    loadStamp = path.isEmpty() ? PictureStore::Stamp{} : PictureStore::stamp_of(path);
+    videoShown = false;
+    frameShown = -1;
+    show_frame_controls(false);
+    if (path.isEmpty()) {
+        videoFrames->close();
+        preview.clear_picture();
+        return;
+    }
+    // Until this path is read or refused, the preview names it, not an earlier one's problem.
+    preview.show_loading(QFileInfo(path).fileName());
+    // Cheap: it looks at the start of the file and decodes nothing.
+    if (QFileInfo(path).isFile()
+        && vemora::media_kind_of(QFile::encodeName(path).toStdString()) == vemora::MediaKind::Video) {
+        videoFrames->open(path, this, [this, path, load](const VideoFacts &facts) {
+            if (load == loads)
+                show_video(facts, path);
+        });
+        return;
+    }
+    videoFrames->close();
+    pictures->fetch(path, this, [this, path, load](const ScreenPicture &picture) {
+        // Only the picture the field names now counts.
+        if (load == loads)
+            show_picture(picture, path);
+    });
+}
+
+void WindowPreview::reload_if_changed(const QString &path)
+{
+    if (loadStamp.path.isEmpty() || PictureStore::stamp_of(path) == loadStamp)
+        return;
+    load(path);
+}
+
+void WindowPreview::show_picture(const ScreenPicture &picture, const QString &path)
+{
+    loadedPicture.clear();
+    if (!picture.error.isEmpty()) {
+        preview.clear_picture(picture.error);
+        emit picture_failed();
+        return;
+    }
+    loadedPicture = path;
+    loadedSize = picture.full;
+    // Parameters first: the picture then builds the net once, not twice.
+    emit picture_loaded();
+    preview.set_picture(picture.copy, picture.full);
+    emit picture_shown();
+    shownPath = path;
+    if (static_cast<double>(picture.full.width) * picture.full.height <= kEagerFullPixels)
+        load_full_pixels_once();
+}
+
+void WindowPreview::load_full_pixels_once()
+{
+    // A video's frame comes with its own pixels.
+    if (videoShown)
+        return;
+    const quint64 load = loads;
+    if (fullPixelsLoad == load)
+        return;
+    fullPixelsLoad = load;
+    // The picture's own pixels, for close zooms, follow in the background.
+    run_off_thread<QImage>(this, [path = shownPath] { return load_full_pixels(path); }, [this, load](const QImage &full) {
+        if (load == loads)
+            preview.set_full_pixels(full);
+    });
+}
+
+void WindowPreview::show_video(const VideoFacts &facts, const QString &path)
+{
+    if (!facts.error.isEmpty()) {
+        show_picture(ScreenPicture{{}, {}, facts.error}, path);
+        return;
+    }
+    videoShown = true;
+    videoFrameCount = facts.frames;
+    {
+        const QSignalBlocker quiet(slider);
+        slider.setRange(0, static_cast<int>(std::min<long long>(facts.frames, INT_MAX) - 1));
+        slider.setValue(0);
+        // A step of the page keys: about a second of the video.
+        slider.setPageStep(std::max(1, static_cast<int>(std::lround(facts.rate))));
+    }
+    show_frame_controls(true);
+    say_frame_number();
+    frameShown = -1;
+    frameDecoding = false;
+    request_frame();
+}
+
+void WindowPreview::request_frame()
+{
+    const long long index = slider.value();
+    if (!videoShown || frameDecoding || index == frameShown)
+        return;
+    frameDecoding = true;
+    const quint64 load = loads;
+    videoFrames->fetch(index, this, [this, index, load](const ShownFrame &frame) {
+        if (load != loads)
+            return;
+        frameDecoding = false;
+        show_frame(frame, index);
+        // The slider may have moved on meanwhile.
+        request_frame();
+    });
+}
+
+void WindowPreview::show_frame(const ShownFrame &frame, long long index)
+{
+    frameShown = index;
+    const QString path = videoFrames->path();
+    // The first frame shown is taken as a picture is: the fields fit it.
+    if (loadedPicture != path)
+        show_picture(frame.picture, path);
+    else if (!frame.picture.error.isEmpty())
+        preview.clear_picture(frame.picture.error);
+    else
+        preview.set_picture(frame.picture.copy, frame.picture.full, true);
+    preview.set_full_pixels(frame.own);
+}
+
+void WindowPreview::show_frame_controls(bool video)
+{
+    for (QWidget *control : videoOnly)
+        control->setVisible(video);
+}
+
+void WindowPreview::say_frame_number()
+{
+    if (!videoShown) {
+        frameNumber.clear();
+        return;
+    }
+    frameNumber.setText(
+        QCoreApplication::translate("MainWindow", "Frame %1 of %2").arg(slider.value() + 1).arg(videoFrameCount));
+}
+
+void WindowPreview::fetch_shown(const QString &path, QObject *receiver, std::function<void(const ScreenPicture &)> done)
+{
+    // A video just chosen is read as soon as it is open.
+    if (!path.isEmpty() && videoFrames->path() == path) {
+        const long long index = videoShown ? slider.value() : 0;
+        videoFrames->fetch(index, receiver, [done = std::move(done)](const ShownFrame &frame) { done(frame.picture); });
+        return;
+    }
+    pictures->fetch(path, receiver, std::move(done));
+}
