@@ -96,13 +96,8 @@ void FramePixels::to_frame(const cv::Mat &upright, AVFrame &target)
     const cv::Size size = back % 180 == 0 ? upright.size() : cv::Size(upright.rows, upright.cols);
     if (stored_.size() != size)
         stored_ = padded_bgr(size.height, size.width);
-    const std::uint8_t *padded = stored_.data;
+    // A target of the right size and type keeps its buffer (Mat::create).
     turn_into(upright, back, stored_);
-    if (stored_.data != padded) { // OpenCV chose a buffer of its own after all
-        const cv::Mat turnedBack = stored_;
-        stored_ = padded_bgr(size.height, size.width);
-        turnedBack.copyTo(stored_);
-    }
     fromBgr_.reset(scaler_for(fromBgr_.release(), stored_.cols, stored_.rows, AV_PIX_FMT_BGR24,
                               static_cast<AVPixelFormat>(target.format), target.width, target.height));
     set_range(fromBgr_.get(), true, target.color_range == AVCOL_RANGE_JPEG);
