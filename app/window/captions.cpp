@@ -5,15 +5,13 @@
 
 #include <QTranslator>
 
-#include <algorithm>
-#include <cstring>
+#include <iterator>
 
 namespace vemora::gui {
 
 const std::vector<CaptionRow> &caption_rows()
 {
     static const std::vector<CaptionRow> rows = [] {
-        // The colouring radios come from the table of colouring modes.
         std::vector<CaptionRow> made{
             {"label", "VEMORA", false},
             {"label_2", QT_TRANSLATE_NOOP("MainWindow", "Pixel Incrementor"), true},
@@ -21,6 +19,11 @@ const std::vector<CaptionRow> &caption_rows()
             {"label_5", QT_TRANSLATE_NOOP("MainWindow", "Select Center of Detail Area"), true},
             {"label_3", QT_TRANSLATE_NOOP("MainWindow", "Select image"), true},
             {"label_6", QT_TRANSLATE_NOOP("MainWindow", "Colouring"), true},
+        };
+        // The colouring radios, under their label, come from the table of colouring modes.
+        for (const ColourModeRow &mode : colour_mode_rows())
+            made.push_back({mode.radio, mode.caption, true});
+        const CaptionRow rest[]{
             {"btn_convert", QT_TRANSLATE_NOOP("MainWindow", "Convert"), true},
             {"btn_browse", QT_TRANSLATE_NOOP("MainWindow", "Browse"), true},
             {"btn_select_center", QT_TRANSLATE_NOOP("MainWindow", "Click To select"), true},
@@ -46,12 +49,7 @@ const std::vector<CaptionRow> &caption_rows()
             {"label_creator", "Made by the Vemora developers", false},
             {"label_website", "https://vemora.example", false},
         };
-        const auto modes = std::find_if(made.begin(), made.end(),
-                                        [](const CaptionRow &row) { return std::strcmp(row.widget, "label_6") == 0; });
-        std::vector<CaptionRow> radios;
-        for (const ColourModeRow &mode : colour_mode_rows())
-            radios.push_back({mode.radio, mode.caption, true});
-        made.insert(modes + 1, radios.begin(), radios.end());
+        made.insert(made.end(), std::begin(rest), std::end(rest));
         return made;
     }();
     return rows;
