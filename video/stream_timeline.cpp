@@ -41,6 +41,12 @@ StreamTimeline::StreamTimeline(std::vector<AVRational> time_bases, std::int64_t 
             streams_[i].time_base = time_bases[i];
 }
 
+StreamTimeline::Stream *StreamTimeline::stream_at(int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < streams_.size() ? &streams_[static_cast<std::size_t>(index)]
+                                                                           : nullptr;
+}
+
 std::int64_t StreamTimeline::shift_for(Stream &stream, std::int64_t at)
 {
     const std::int64_t atUs = av_rescale_q(at, stream.time_base, kMicroseconds);
@@ -76,41 +82,41 @@ void StreamTimeline::note_end(Stream &stream, std::int64_t at, std::int64_t dura
 
 void StreamTimeline::place_packet(AVPacket &packet)
 {
-    if (packet.stream_index < 0 || static_cast<std::size_t>(packet.stream_index) >= streams_.size())
+    Stream *const stream = stream_at(packet.stream_index);
+    if (!stream)
         return;
-    Stream &stream = streams_[static_cast<std::size_t>(packet.stream_index)];
     const std::int64_t at = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
     if (at == AV_NOPTS_VALUE)
         return;
-    const std::int64_t shift = shift_for(stream, at);
-    note_end(stream, packet.pts != AV_NOPTS_VALUE ? std::max(packet.pts, at) : at, packet.duration, shift);
+    const std::int64_t shift = shift_for(*stream, at);
+    note_end(*stream, packet.pts != AV_NOPTS_VALUE ? std::max(packet.pts, at) : at, packet.duration, shift);
     if (shift == 0)
         return;
-    const std::int64_t moved = ticks(stream, shift);
+    const std::int64_t moved = ticks(*stream, shift);
     packet.dts = packet.dts != AV_NOPTS_VALUE ? plus(packet.dts, moved) : packet.dts;
     packet.pts = packet.pts != AV_NOPTS_VALUE ? plus(packet.pts, moved) : packet.pts;
 }
 
 void StreamTimeline::note_packet(const AVPacket &packet)
 {
-    if (packet.stream_index < 0 || static_cast<std::size_t>(packet.stream_index) >= streams_.size())
+    Stream *const stream = stream_at(packet.stream_index);
+    if (!stream)
         return;
-    Stream &stream = streams_[static_cast<std::size_t>(packet.stream_index)];
     const std::int64_t at = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
     // Its frames have not reached a later part yet: as a packet of the part
     // they are in, it ends no later than that part does.
     if (at != AV_NOPTS_VALUE)
-        note_end(stream, at, packet.duration, shifts_[stream.part]);
+        note_end(*stream, at, packet.duration, shifts_[stream->part]);
 }
 
 std::int64_t StreamTimeline::place_frame(int index, std::int64_t pts, std::int64_t duration)
 {
-    if (pts == AV_NOPTS_VALUE || index < 0 || static_cast<std::size_t>(index) >= streams_.size())
+    Stream *const stream = stream_at(index);
+    if (pts == AV_NOPTS_VALUE || !stream)
         return pts;
-    Stream &stream = streams_[static_cast<std::size_t>(index)];
-    const std::int64_t shift = shift_for(stream, pts);
-    note_end(stream, pts, duration, shift);
-    return shift == 0 ? pts : plus(pts, ticks(stream, shift));
+    const std::int64_t shift = shift_for(*stream, pts);
+    note_end(*stream, pts, duration, shift);
+    return shift == 0 ? pts : plus(pts, ticks(*stream, shift));
 }
 
 std::vector<double> StreamTimeline::part_starts() const

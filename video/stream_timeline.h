@@ -49,6 +49,8 @@ private:
         std::int64_t placedEnd = INT64_MIN;    // where its latest packet or frame ends in the output
     };
 
+    // The stream of that index; null for an index the file has not.
+    Stream *stream_at(int index);
     // The shift in AV_TIME_BASE units for a time of the stream (its own
     // units), starting its next part when the time goes back.
     std::int64_t shift_for(Stream &stream, std::int64_t at);

@@ -286,12 +286,18 @@ VideoOutput::VideoOutput(const VideoInput &input, OutputSet::File &file, const s
 
 VideoOutput::~VideoOutput() = default;
 
-AVStream *VideoOutput::new_stream_like(const AVStream &from)
+AVStream *VideoOutput::new_stream_with_metadata(const AVStream &from)
 {
     AVStream *to = avformat_new_stream(container_.get(), nullptr);
     if (!to)
         throw std::bad_alloc();
     av_dict_copy(&to->metadata, from.metadata, 0);
+    return to;
+}
+
+AVStream *VideoOutput::new_stream_like(const AVStream &from)
+{
+    AVStream *to = new_stream_with_metadata(from);
     to->disposition = from.disposition;
     copy_side_data(from, *to);
     return to;
@@ -313,10 +319,7 @@ void VideoOutput::add_attachment(const AVStream &from, bool cover, int attachmen
     // stream's extra data, which is where Matroska's writer takes them from.
     const std::uint8_t *data = cover ? from.attached_pic.data : from.codecpar->extradata;
     const int size = cover ? from.attached_pic.size : from.codecpar->extradata_size;
-    AVStream *to = avformat_new_stream(container_.get(), nullptr);
-    if (!to)
-        throw std::bad_alloc();
-    av_dict_copy(&to->metadata, from.metadata, 0);
+    AVStream *to = new_stream_with_metadata(from);
     AVCodecParameters &codec = *to->codecpar;
     codec.codec_type = AVMEDIA_TYPE_ATTACHMENT;
     codec.codec_id = from.codecpar->codec_id;
@@ -388,8 +391,6 @@ bool VideoOutput::copies(int stream) const
 
 void VideoOutput::copy(AVPacket &packet)
 {
-    if (!copies(packet.stream_index))
-        return;
     const int target = streamFor_[static_cast<std::size_t>(packet.stream_index)];
     av_packet_rescale_ts(&packet, input_.container->streams[packet.stream_index]->time_base,
                          container_->streams[target]->time_base);

@@ -17,7 +17,8 @@ namespace vemora {
 // converted stream encoded with libx264, every sound stream and what else
 // the container holds copied packet by packet, with the input's metadata,
 // chapters and display matrix; cover pictures and attachments become
-// Matroska attachments, and an MP4's cover stays its cover. The streams keep the timestamps they are given.
+// Matroska attachments, and an MP4's cover stays its cover. The streams
+// keep the timestamps they are given.
 class VideoOutput {
 public:
     // Sets up the streams and writes the container's header; throws
@@ -35,13 +36,15 @@ public:
     void encode(AVFrame &frame);
     // Whether packets of this input stream are copied.
     bool copies(int stream) const;
-    // Writes a packet of the input's stream if that stream is copied.
+    // Writes a packet of an input stream that is copied (copies).
     void copy(AVPacket &packet);
     // Flushes the encoder and writes the container's index.
     void finish();
 
 private:
     struct Io;
+    // A stream with the input stream's metadata.
+    AVStream *new_stream_with_metadata(const AVStream &from);
     // A stream with the input stream's metadata, disposition and side data.
     AVStream *new_stream_like(const AVStream &from);
     // A stream whose packets are copied as they are.

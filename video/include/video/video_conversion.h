@@ -13,9 +13,9 @@ class HostWindow;
 // shown (upright) and stored back in the input's orientation; sound,
 // subtitles, chapters and metadata are copied and every frame keeps its
 // timestamp, but for a file whose timestamps start over, where each part
-// goes on after the one before (StreamTimeline). The centre holds still (net.center, or the middle), follows
-// request.video.center_track, or, with choose_center, follows the subject
-// it finds. The video is written into an output set: a refusal, a failure,
+// goes on after the one before (StreamTimeline). The centre holds still
+// (net.center, or the middle), follows request.video.center_track, or, with
+// choose_center, follows the subject it finds. The video is written into an output set: a refusal, a failure,
 // a cancel or a killed process leaves an earlier mosaic video as it was.
 // The host hears of every frame (set_frame_progress) and of each frame's
 // colouring.
