@@ -518,7 +518,7 @@ void reduced_parts(const std::uint32_t *sums, std::int32_t *parts)
 // The AC codes are taken from a copy of the reader's held bits, handed
 // back to the reader only when it runs low: updating the reader's own
 // state, in memory, for every code made each code wait for the last one's
-// store (an eighth's read: about 4 % less processor time).
+// store.
 struct HeldBits {
     explicit HeldBits(BitReader &reader)
         : bits(reader)
@@ -819,12 +819,11 @@ public:
     // cleanly to the last unit.
     std::optional<std::vector<cv::Mat>> read()
     {
-        const bool split = split_;
         std::atomic<int> next {0};
-        fan_out(split ? 2 : 1, [&](unsigned) {
+        fan_out(split_ ? 2 : 1, [&](unsigned) {
             for (int piece = next++; piece < 2; piece = next++) {
                 if (piece == 1) {
-                    if (split)
+                    if (split_)
                         read_from_middle();
                     continue;
                 }
@@ -832,7 +831,7 @@ public:
                     read_first_unit();
             }
         });
-        if (split && clean_ && first_.file_offset() >= middle_)
+        if (split_ && clean_ && first_.file_offset() >= middle_)
             meet_chain();
         while (clean_ && unit_ < units_)
             read_first_unit(); // on alone to the last unit
