@@ -3,79 +3,39 @@
 
 #include "event_hook.h"
 #include "picture_drop.h"
-#include "picture_fit.h"
 #include "return_key.h"
-#include "status_line.h"
 #include "whole_rows.h"
+#include "window/preview_link.h"
 #include "window/result_windows.h"
-#include "preview/net_preview.h"
-#include "run/run_host.h"
-#include "picker/press_router.h"
-#include "picker/otherClass.h"
+#include "window/window_browse.h"
 #include "window/window_centre.h"
 #include "window/window_form.h"
 #include "window/window_languages.h"
 #include "window/window_preview.h"
 #include "window/window_run.h"
+#include "window/window_status.h"
+#include "picker/otherClass.h"
+#include "picker/press_router.h"
+#include "picker/window_placement.h"
+#include "preview/net_preview.h"
+#include "video/media_kind.h"
 #include "ui_dashboard.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QUrl>
 
 namespace {
 
-void show_info_box(const QString &message_txt)
-{
-    QMessageBox box(QMessageBox::Information, QCoreApplication::translate("MainWindow", "Info"), message_txt);
-    box.exec();
-}
-
-// The containers FFmpeg reads that cameras, phones and the web give videos
-// in, in both cases: the dialog's patterns are case-sensitive here.
-QString video_patterns()
-{
-    QStringList patterns;
-    for (const char *extension : {"mp4", "m4v", "mov", "mkv", "webm", "avi", "mpg", "mpeg", "ts", "mts", "m2ts",
-                                  "wmv", "flv", "3gp", "ogv"}) {
-        patterns << QStringLiteral("*.") + QLatin1String(extension);
-        patterns << QStringLiteral("*.") + QString::fromLatin1(extension).toUpper();
-    }
-    return patterns.join(QLatin1Char(' '));
-}
-
-QString picture_dialog(const QString &folder)
-{
-    const QStringList filters{QCoreApplication::translate("MainWindow", "Image Files (*.*)"),
-                              QCoreApplication::translate("MainWindow", "Video Files (%1)").arg(video_patterns())};
-    return QFileDialog::getOpenFileName(nullptr, QCoreApplication::translate("MainWindow", "Open a file"), folder,
-                                        filters.join(QStringLiteral(";;")));
-}
-
-QString folder_dialog(const QString &folder)
-{
-    return QFileDialog::getExistingDirectory(nullptr, QCoreApplication::translate("MainWindow", "Select Folder"),
-                                             folder);
-}
-
-bool open_in_file_manager(const QUrl &folder)
-{
-    return QDesktopServices::openUrl(folder);
-}
+// The window's own copy of a picture's colour output, at a name that never changes.
+const char *const kFixedCopy = "Output/Output_color.png";
 
 } // namespace
 
 MyMainWindow::MyMainWindow()
     : QMainWindow(nullptr)
-    , message_sink(show_info_box)
-    , choose_picture(picture_dialog)
-    , choose_output_folder(folder_dialog)
-    , open_url(open_in_file_manager)
     , ui(std::make_unique<Ui::MainWindow>())
     , results(new ResultWindows(this))
 {
@@ -88,10 +48,12 @@ MyMainWindow::MyMainWindow()
                            ui->textEdit_sq_size, ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row,
                            colour_radios(), ui->radio_growth_linear, ui->radio_growth_exponential},
                           this);
+    statusLine = new WindowStatus(*ui->label_status, *ui->btn_open_folder, this);
+    browse = new WindowBrowse(this);
     wire_run();
     centreFinder = new WindowCentre(
         [this](QObject *receiver, std::function<void(const ScreenPicture &)> done) {
-            shown->fetch_shown(imgPath, receiver, std::move(done));
+            link->shown().fetch_shown(imgPath, receiver, std::move(done));
         },
         this);
     selected_language = languages->language();
@@ -109,10 +71,15 @@ MyMainWindow::MyMainWindow()
     ui->radio_growth_exponential->setChecked(true);
     wire_controls();
     set_up_fields();
-    set_up_preview();
+    link = new PreviewLink(*ui, *form, [this] { return layer_to_put; }, *this);
+    connect(link, &PreviewLink::picture_loaded, this, &MyMainWindow::fit_fields_to_picture);
+    connect(link, &PreviewLink::centre_chosen, this, [this](vemora::Point chosen) {
+        // The centre fields are the run's; a run under way keeps them.
+        if (!is_converting())
+            take_centre(chosen);
+    });
     // On screens too low for all the settings they scroll, yet open on whole rows.
     new WholeRows(*ui->scroll_settings, *ui->column_left);
-    keep_status_line_steady(*ui->label_status);
 
     ui->textEdit_save_dir->setPlainText("Output");
     imgPath = ui->textEdit_select_img->toPlainText();
@@ -140,7 +107,6 @@ void MyMainWindow::wire_controls()
     connect(ui->btn_browse, &QPushButton::clicked, this, &MyMainWindow::browse_img_file);
     connect(ui->btn_convert, &QPushButton::clicked, this, &MyMainWindow::start_conversion);
     connect(ui->btn_cancel, &QPushButton::clicked, this, &MyMainWindow::cancel_conversion);
-    connect(ui->btn_open_folder, &QPushButton::clicked, this, &MyMainWindow::open_output_folder);
     connect(ui->btn_select_center, &QPushButton::clicked, this, &MyMainWindow::select_center);
     connect(ui->btn_auto_center, &QPushButton::clicked, this, &MyMainWindow::auto_center);
     for (QRadioButton *radio : colour_radios())
@@ -148,6 +114,12 @@ void MyMainWindow::wire_controls()
     for (QRadioButton *radio : {ui->radio_growth_linear, ui->radio_growth_exponential})
         connect(radio, &QRadioButton::toggled, this, &MyMainWindow::checkGrowthType);
     connect(ui->btn_browse_output, &QPushButton::clicked, this, &MyMainWindow::browse_output_directory);
+    connect(browse, &WindowBrowse::picture_chosen, this, &MyMainWindow::open_picture);
+    connect(browse, &WindowBrowse::folder_chosen, this, [this](const QString &folder) {
+        output_dir = folder;
+        ui->textEdit_save_dir->setPlainText(output_dir);
+    });
+    connect(form, &WindowForm::fitted, statusLine, &WindowStatus::show_status);
     wire_centre();
     new PressRouter(ui->label_lang_german, [this](QMouseEvent *event) { german_lang_application(event); });
     new PressRouter(ui->label_lang_eng, [this](QMouseEvent *event) { eng_lang_application(event); });
@@ -167,30 +139,49 @@ void MyMainWindow::wire_controls()
             [this] { imgPath = ui->textEdit_select_img->toPlainText(); });
 }
 
+void MyMainWindow::wire_run()
+{
+    conversion = new WindowRun(kFixedCopy, this);
+    conversion->guard_while_running(run_changing_controls());
+    connect(conversion, &WindowRun::net_progress, ui->progressBar_net_gen, &QProgressBar::setValue);
+    connect(conversion, &WindowRun::colour_progress, ui->progressBar_color_appl, &QProgressBar::setValue);
+    connect(conversion, &WindowRun::running_changed, ui->btn_cancel, &QPushButton::setEnabled);
+    connect(conversion, &WindowRun::status_changed, statusLine, &WindowStatus::show_status);
+    connect(conversion, &WindowRun::refused, statusLine, &WindowStatus::refuse);
+    connect(conversion, &WindowRun::written, this,
+            [this](const vemora::gui::RunStatus &written, const vemora::ConversionOutcome &outcome) {
+                statusLine->show_status(written);
+                // The pictures are only kept when Show Result was ticked.
+                if (!outcome.color_output.empty())
+                    results->show(outcome.color_output, outcome.input, result_places_now());
+            });
+    connect(conversion, &WindowRun::finished, this, &MyMainWindow::run_ended);
+}
+
 void MyMainWindow::wire_centre()
 {
     connect(centreFinder, &WindowCentre::search_failed, this, [this](const QString &reason) {
-        ui->btn_auto_center->setEnabled(!converting);
-        refuse(vemora::gui::refused_status(reason));
+        ui->btn_auto_center->setEnabled(!is_converting());
+        statusLine->refuse(vemora::gui::refused_status(reason));
     });
     connect(centreFinder, &WindowCentre::centre_found, this,
             [this](vemora::Point found, const std::optional<int> &detail, const QByteArrayList &why) {
-                ui->btn_auto_center->setEnabled(!converting);
-                if (!converting) { // a run that started meanwhile keeps its centre
+                ui->btn_auto_center->setEnabled(!is_converting());
+                if (!is_converting()) { // a run that started meanwhile keeps its centre
                     // The size first: the centre was fitted to it.
                     if (detail)
                         ui->textEdit_sq_size->setPlainText(QString::number(*detail));
                     take_centre(found);
                 }
-                set_status(vemora::gui::centre_status(found.x, found.y, why));
+                statusLine->show_status(vemora::gui::centre_status(found.x, found.y, why));
             });
-    connect(centreFinder, &WindowCentre::search_note, this, [this](const QString &note) { showdialog(note); });
+    connect(centreFinder, &WindowCentre::search_note, statusLine, &WindowStatus::tell);
     connect(centreFinder, &WindowCentre::picker_failed, this, [this](const QString &reason) {
-        ui->btn_select_center->setEnabled(!converting);
+        ui->btn_select_center->setEnabled(!is_converting());
         showdialog(reason);
     });
     connect(centreFinder, &WindowCentre::picker_picture, this, [this](const cv::Mat &bgr, const QSize &full) {
-        ui->btn_select_center->setEnabled(!converting);
+        ui->btn_select_center->setEnabled(!is_converting());
         auto picker = std::make_unique<Select_Center_window>(selected_language);
         picker->set_preview(bgr, full);
         connect(picker.get(), &Select_Center_window::centre_saved, this, &MyMainWindow::take_centre);
@@ -201,36 +192,23 @@ void MyMainWindow::wire_centre()
     });
 }
 
-void MyMainWindow::select_center()
+std::vector<QRadioButton *> MyMainWindow::colour_radios() const
 {
-    if (imgPath.isEmpty()) {
-        showdialog("Please select image to proceed..!");
-        return;
-    }
-    // The picker opens on the screen copy the preview shows, decoded once
-    // off the window's thread; its presses still map to full-picture pixels.
-    ui->btn_select_center->setEnabled(false);
-    centreFinder->fetch_for_picker();
+    return colour_radios_of(*this);
 }
 
-void MyMainWindow::auto_center()
+std::vector<QWidget *> MyMainWindow::run_changing_controls() const
 {
-    if (imgPath.isEmpty()) {
-        refuse(vemora::gui::refused_by_check(QT_TRANSLATE_NOOP("MainWindow", "Please select image to proceed..!")));
-        return;
-    }
-    ui->btn_auto_center->setEnabled(false);
-    set_status(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Finding));
-    // A video's frame is searched as shown.
-    centreFinder->find(shown->shows_video() ? QString() : imgPath, form->net_parameters(layer_to_put).det_area_size,
-                       ui->checkBox_detail_from_subject->isChecked());
-}
-
-void MyMainWindow::take_centre(vemora::Point chosen)
-{
-    center = chosen;
-    ui->textEdit_select_center_x->setPlainText(QString::number(chosen.x));
-    ui->textEdit_select_center_y->setPlainText(QString::number(chosen.y));
+    std::vector<QWidget *> controls{ui->btn_convert, ui->btn_browse, ui->btn_browse_output, ui->btn_select_center,
+                                    ui->btn_auto_center};
+    for (QRadioButton *radio : colour_radios())
+        controls.push_back(radio);
+    controls.insert(controls.end(), {ui->radio_growth_linear, ui->radio_growth_exponential, ui->checkBox_show_result,
+                                     ui->checkBox_detail_from_subject, ui->checkBox_follow_subject,
+                                     ui->textEdit_select_img, ui->textEdit_select_center_x,
+                                     ui->textEdit_select_center_y, ui->textEdit_sq_size,
+                                     ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row});
+    return controls;
 }
 
 void MyMainWindow::set_up_fields()
@@ -255,79 +233,131 @@ void MyMainWindow::set_up_fields()
     ui->textEdit_save_dir->setReadOnly(true);
 }
 
+bool MyMainWindow::validate_inputs()
+{
+    if (const char *refusal = form->input_refusal()) {
+        statusLine->refuse(vemora::gui::refused_by_check(refusal));
+        return false;
+    }
+    return true;
+}
+
+void MyMainWindow::note_run_values(const vemora::NetParameters &net)
+{
+    center = net.center;
+    det_area_size = net.det_area_size;
+    pixel_size_incrementor = net.increment;
+    if (net.first_row)
+        first_layer_resolution = *net.first_row;
+}
+
+void MyMainWindow::start_conversion()
+{
+    if (is_converting())
+        return;
+    WindowPreview &shown = link->shown();
+    shown.reload_if_changed(imgPath);
+    if (!validate_inputs())
+        return;
+    // Asked anew: the file may have changed since the preview read it.
+    const bool video = vemora::media_kind_of(QFile::encodeName(imgPath).toStdString()) == vemora::MediaKind::Video;
+    vemora::ConversionRequest request = form->request(imgPath, output_dir, show_result(), layer_to_put);
+    if (video) {
+        // A video's frames are not kept to be shown: there are too many.
+        request.keep_pictures = false;
+        if (ui->checkBox_follow_subject->isChecked())
+            request.choose_center = WindowCentre::follower(ui->checkBox_detail_from_subject->isChecked());
+    }
+    conversion->begin(request, video, shown.shows_video() ? shown.frame_count() : 0);
+    if (is_converting())
+        note_run_values(request.net);
+}
+
+void MyMainWindow::cancel_conversion()
+{
+    if (!is_converting())
+        return;
+    conversion->cancel();
+    emit run_ended();
+}
+
+void MyMainWindow::open_output_folder()
+{
+    statusLine->open_folder();
+}
+
+ResultPlaces MyMainWindow::result_places_now() const
+{
+    const QWidget &topLevel = *QWidget::window();
+    const NetPreview &preview = link->preview();
+    const QRect previewOnScreen(preview.mapToGlobal(QPoint(0, 0)), preview.size());
+    return result_places(topLevel.frameGeometry(), previewOnScreen, available_area_of(topLevel));
+}
+
+void MyMainWindow::select_center()
+{
+    if (imgPath.isEmpty()) {
+        showdialog("Please select image to proceed..!");
+        return;
+    }
+    // The picker opens on the screen copy the preview shows, decoded once
+    // off the window's thread; its presses still map to full-picture pixels.
+    ui->btn_select_center->setEnabled(false);
+    centreFinder->fetch_for_picker();
+}
+
+void MyMainWindow::auto_center()
+{
+    if (imgPath.isEmpty()) {
+        statusLine->refuse(
+            vemora::gui::refused_by_check(QT_TRANSLATE_NOOP("MainWindow", "Please select image to proceed..!")));
+        return;
+    }
+    ui->btn_auto_center->setEnabled(false);
+    statusLine->show_status(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Finding));
+    // A video's frame is searched as shown.
+    centreFinder->find(link->shown().shows_video() ? QString() : imgPath,
+                       form->net_parameters(layer_to_put).det_area_size,
+                       ui->checkBox_detail_from_subject->isChecked());
+}
+
+void MyMainWindow::take_centre(vemora::Point chosen)
+{
+    center = chosen;
+    ui->textEdit_select_center_x->setPlainText(QString::number(chosen.x));
+    ui->textEdit_select_center_y->setPlainText(QString::number(chosen.y));
+}
+
 void MyMainWindow::browse_img_file()
 {
-    const QString path = choose_picture(lastPictureFolder);
-    // A cancelled dialog leaves the field as it was.
-    if (!path.isEmpty())
-        open_picture(path);
+    browse->browse_picture();
+}
+
+void MyMainWindow::browse_output_directory()
+{
+    browse->browse_folder();
 }
 
 void MyMainWindow::open_picture(const QString &path)
 {
     ui->textEdit_select_img->setPlainText(path);
-    lastPictureFolder = QFileInfo(path).absolutePath();
+    browse->note_picture(path);
     picture_chosen(path);
 }
 
 void MyMainWindow::picture_chosen(const QString &path)
 {
-    chosenPicture = path;
+    form->picture_chosen(path);
     // A picture already loaded fits the fields now; otherwise its load does.
     fit_fields_to_picture();
 }
 
 void MyMainWindow::fit_fields_to_picture()
 {
-    if (chosenPicture.isEmpty() || chosenPicture != shown->loaded_picture() || converting)
+    if (is_converting())
         return;
-    chosenPicture.clear();
-    QTextEdit *const fields[] = {ui->textEdit_select_center_x, ui->textEdit_select_center_y, ui->textEdit_sq_size,
-                                 ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row};
-    const vemora::gui::ParameterFields typed{fields[0]->toPlainText(), fields[1]->toPlainText(),
-                                             fields[2]->toPlainText(), fields[3]->toPlainText(),
-                                             fields[4]->toPlainText()};
-    const vemora::ImageSize loadedSize = shown->loaded_size();
-    const vemora::gui::PictureFit fit = vemora::gui::fit_to_picture(typed, loadedSize, form->growth());
-    const QString fitted[] = {fit.fields.x, fit.fields.y, fit.fields.detail, fit.fields.increment, fit.fields.firstRow};
-    for (int i = 0; i < 5; ++i) {
-        // Only changed fields are written, so the cursor stays in the others.
-        if (fields[i]->toPlainText() != fitted[i])
-            fields[i]->setPlainText(fitted[i]);
-    }
-    if (fit.filled || fit.centreMoved || fit.detailChanged) {
-        vemora::gui::RunStatus said = vemora::gui::fitted_status(
-            loadedSize.width, loadedSize.height, fit.filled, fit.centreMoved ? fit.fields.x + "," + fit.fields.y : QString(),
-            fit.detailChanged ? fit.fields.detail : QString());
-        said.video = shown->shows_video();
-        set_status(said);
-    }
-}
-
-void MyMainWindow::switch_growth_default()
-{
-    QTextEdit *field = ui->textEdit_pixel_incrementor;
-    const QString switched = vemora::gui::increment_for_growth(field->toPlainText(), form->growth());
-    if (switched != field->toPlainText())
-        field->setPlainText(switched);
-}
-
-void MyMainWindow::browse_output_directory()
-{
-    // A cancelled dialog keeps the folder shown.
-    const QString chosen = choose_output_folder(lastOutputFolder);
-    if (chosen.isEmpty())
-        return;
-    output_dir = lastOutputFolder = chosen;
-    ui->textEdit_save_dir->setPlainText(output_dir);
-}
-
-std::vector<QRadioButton *> MyMainWindow::colour_radios() const
-{
-    std::vector<QRadioButton *> radios;
-    for (const vemora::ColourModeRow &row : vemora::colour_mode_rows())
-        radios.push_back(findChild<QRadioButton *>(QLatin1String(row.radio)));
-    return radios;
+    const WindowPreview &shown = link->shown();
+    form->picture_loaded(shown.loaded_picture(), shown.loaded_size(), shown.shows_video());
 }
 
 void MyMainWindow::set_color_application_type()
@@ -340,27 +370,25 @@ void MyMainWindow::checkGrowthType()
 {
     form->take_checked_growth();
     growth_type = WindowForm::growth_name(form->growth());
-    switch_growth_default();
+    form->suit_increment_to_growth();
 }
 
 void MyMainWindow::showdialog(const QString &message_txt)
 {
-    message_sink(message_txt);
+    statusLine->tell(message_txt);
 }
 
 void MyMainWindow::showdialog(const char *message)
 {
-    message_sink(QCoreApplication::translate("MainWindow", message));
+    statusLine->tell(QCoreApplication::translate("MainWindow", message));
 }
 
 void MyMainWindow::say_own_captions()
 {
     // Tooltips, field hints and the tagline, as the form has them.
     ui->retranslateUi(this);
-    ui->label_status->setText(vemora::gui::status_text(status));
-    shown->say_frame_number();
-    // German numbers in the preview's caption; its words follow the translator.
-    preview->set_german(languages->translation() == QLatin1String("vemora_de"));
+    statusLine->say_again();
+    link->say_captions(languages->translation() == QLatin1String("vemora_de"));
 }
 
 void MyMainWindow::retranslateUi()
@@ -384,6 +412,11 @@ void MyMainWindow::eng_lang_application(QMouseEvent *)
     languages->switch_language({}, QStringLiteral("English"));
 }
 
+bool MyMainWindow::is_converting() const
+{
+    return conversion->running();
+}
+
 bool MyMainWindow::worker_busy() const
 {
     return conversion->worker_busy();
@@ -391,17 +424,17 @@ bool MyMainWindow::worker_busy() const
 
 bool MyMainWindow::shows_video() const
 {
-    return shown->shows_video();
+    return link->shown().shows_video();
 }
 
 long long MyMainWindow::shown_frame() const
 {
-    return shown->shown_frame();
+    return link->shown().shown_frame();
 }
 
 PictureStore &MyMainWindow::picture_store() const
 {
-    return shown->picture_store();
+    return link->shown().picture_store();
 }
 
 bool MyMainWindow::show_result() const

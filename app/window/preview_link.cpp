@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The live net preview beside the help text: the window lays it out and
-// wires it to the form; what it shows is loaded by WindowPreview, and the
-// net follows the form a moment after each change.
-#include "window/main_window.h"
+#include "window/preview_link.h"
+
 #include "window/window_form.h"
 #include "window/window_preview.h"
 #include "preview/net_preview.h"
@@ -13,6 +11,9 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Long enough to take a typed number as one change, short enough to feel live.
@@ -22,84 +23,99 @@ constexpr int kOpeningWidth = 1100;
 
 } // namespace
 
-void MyMainWindow::set_up_preview()
+PreviewLink::PreviewLink(Ui::MainWindow &ui, const WindowForm &windowForm, std::function<int()> layer,
+                         QWidget &window)
+    : QObject(&window)
+    , form(windowForm)
+    , layerToPut(std::move(layer))
 {
     // A window made larger than its opening size gives all the room to the
     // preview: the settings keep the width they have at the opening size.
     // (three fifths of the body, as the form divides it).
-    const QMargins margins = ui->column_main->contentsMargins();
-    const int body = kOpeningWidth - margins.left() - margins.right() - ui->row_body->spacing();
-    ui->scroll_settings->setMaximumWidth(body * 3 / 5);
-    ui->row_body->setStretch(0, 0);
-    ui->row_body->setStretch(1, 1);
-    preview = new NetPreview(ui->tab_preview);
-    preview->setObjectName("preview");
+    const QMargins margins = ui.column_main->contentsMargins();
+    const int body = kOpeningWidth - margins.left() - margins.right() - ui.row_body->spacing();
+    ui.scroll_settings->setMaximumWidth(body * 3 / 5);
+    ui.row_body->setStretch(0, 0);
+    ui.row_body->setStretch(1, 1);
+    netPreview = new NetPreview(ui.tab_preview);
+    netPreview->setObjectName("preview");
     // The most the preview gets is the screen less what the window shows
     // beside it: a copy that covers that is sharp however large the window.
-    const auto room = [this] {
-        const QWidget &top = *QWidget::window();
+    QWidget *const side = ui.tabs_side;
+    const auto room = [&window, side] {
+        const QWidget &top = *window.window();
         if (!top.isVisible()) // not laid out yet
             return PictureStore::screen_box();
-        const QSize beside = (top.size() - ui->tabs_side->size()).expandedTo(QSize(0, 0));
+        const QSize beside = (top.size() - side->size()).expandedTo(QSize(0, 0));
         return (PictureStore::screen_box() - beside * top.devicePixelRatioF()).expandedTo(QSize(64, 64));
     };
-    shown = new WindowPreview(*preview, *ui->slider_frame, *ui->label_frame,
-                              {ui->bar_frame, ui->checkBox_follow_subject}, room, this);
-    connect(shown, &WindowPreview::picture_loaded, this, [this] {
-        fit_fields_to_picture();
-        update_preview();
+    shownPart = new WindowPreview(*netPreview, *ui.slider_frame, *ui.label_frame,
+                                  {ui.bar_frame, ui.checkBox_follow_subject}, room, this);
+    connect(shownPart, &WindowPreview::picture_loaded, this, [this] {
+        emit picture_loaded();
+        update();
     });
-    connect(shown, &WindowPreview::picture_shown, this, [this] { ui->tabs_side->setCurrentWidget(ui->tab_preview); });
-    connect(shown, &WindowPreview::picture_failed, this, &MyMainWindow::update_preview);
+    connect(shownPart, &WindowPreview::picture_shown, this,
+            [tabs = ui.tabs_side, tab = ui.tab_preview] { tabs->setCurrentWidget(tab); });
+    connect(shownPart, &WindowPreview::picture_failed, this, &PreviewLink::update);
     // Above the frame slider the form puts under it.
-    ui->column_preview->insertWidget(0, preview, 1);
+    ui.column_preview->insertWidget(0, netPreview, 1);
+    add_tools(ui);
+
+    delay.setSingleShot(true);
+    delay.setInterval(kPreviewDelayMs);
+    connect(&delay, &QTimer::timeout, this, &PreviewLink::update);
+    for (QTextEdit *field : {ui.textEdit_select_center_x, ui.textEdit_select_center_y, ui.textEdit_sq_size,
+                             ui.textEdit_pixel_incrementor, ui.textEdit_resol_first_row})
+        connect(field, &QTextEdit::textChanged, &delay, qOverload<>(&QTimer::start));
+    std::vector<QRadioButton *> radios = colour_radios_of(window);
+    radios.insert(radios.end(), {ui.radio_growth_linear, ui.radio_growth_exponential});
+    for (QRadioButton *radio : radios)
+        connect(radio, &QRadioButton::toggled, &delay, qOverload<>(&QTimer::start));
+    QTextEdit *const image = ui.textEdit_select_img;
+    connect(image, &QTextEdit::textChanged, this, [this, image] {
+        shownPart->load(image->toPlainText());
+        delay.start();
+    });
+    connect(netPreview, &NetPreview::centre_chosen, this, &PreviewLink::centre_chosen);
+    update();
+}
+
+void PreviewLink::add_tools(Ui::MainWindow &ui)
+{
     auto *tools = new QHBoxLayout;
-    auto *colours = new QCheckBox(ui->tab_preview);
+    auto *colours = new QCheckBox(ui.tab_preview);
     colours->setObjectName("checkBox_preview_colours");
     colours->setText("Mosaic colours (approximate)");
     tools->addWidget(colours);
     tools->addStretch(1);
     // Their captions and tooltips are said with the others (WindowLanguages).
-    auto *fit = new QPushButton("Fit", ui->tab_preview);
+    auto *fit = new QPushButton("Fit", ui.tab_preview);
     fit->setObjectName("btn_zoom_fit");
-    auto *actual = new QPushButton("1:1", ui->tab_preview);
+    auto *actual = new QPushButton("1:1", ui.tab_preview);
     actual->setObjectName("btn_zoom_actual");
     tools->addWidget(fit);
     tools->addWidget(actual);
-    ui->column_preview->addLayout(tools);
-    connect(colours, &QCheckBox::toggled, preview, &NetPreview::set_show_colours);
-    connect(fit, &QPushButton::clicked, preview, &NetPreview::zoom_to_fit);
-    connect(actual, &QPushButton::clicked, preview, &NetPreview::zoom_to_actual);
-
-    previewTimer.setSingleShot(true);
-    previewTimer.setInterval(kPreviewDelayMs);
-    connect(&previewTimer, &QTimer::timeout, this, &MyMainWindow::update_preview);
-    for (QTextEdit *field : {ui->textEdit_select_center_x, ui->textEdit_select_center_y, ui->textEdit_sq_size,
-                             ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row})
-        connect(field, &QTextEdit::textChanged, &previewTimer, qOverload<>(&QTimer::start));
-    std::vector<QRadioButton *> radios = colour_radios();
-    radios.insert(radios.end(), {ui->radio_growth_linear, ui->radio_growth_exponential});
-    for (QRadioButton *radio : radios)
-        connect(radio, &QRadioButton::toggled, &previewTimer, qOverload<>(&QTimer::start));
-    connect(ui->textEdit_select_img, &QTextEdit::textChanged, this, [this] {
-        shown->load(ui->textEdit_select_img->toPlainText());
-        previewTimer.start();
-    });
-    connect(preview, &NetPreview::centre_chosen, this, [this](vemora::Point chosen) {
-        // The centre fields are the run's; a run under way keeps them.
-        if (!converting)
-            take_centre(chosen);
-    });
-    update_preview();
+    ui.column_preview->addLayout(tools);
+    connect(colours, &QCheckBox::toggled, netPreview, &NetPreview::set_show_colours);
+    connect(fit, &QPushButton::clicked, netPreview, &NetPreview::zoom_to_fit);
+    connect(actual, &QPushButton::clicked, netPreview, &NetPreview::zoom_to_actual);
 }
 
-void MyMainWindow::update_preview()
+void PreviewLink::update()
 {
-    previewTimer.stop();
+    delay.stop();
     // The preview and Convert give one verdict: the input checks first, in
     // Convert's order, and only then the net's own check.
-    if (const char *refusal = form->input_refusal())
-        preview->show_refusal("MainWindow", refusal);
+    if (const char *refusal = form.input_refusal())
+        netPreview->show_refusal("MainWindow", refusal);
     else
-        preview->set_parameters(form->net_parameters(layer_to_put), form->mode());
+        netPreview->set_parameters(form.net_parameters(layerToPut()), form.mode());
+}
+
+void PreviewLink::say_captions(bool german)
+{
+    shownPart->say_frame_number();
+    // German numbers in the preview's caption; its words follow the translator.
+    netPreview->set_german(german);
 }

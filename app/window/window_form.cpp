@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/window_form.h"
 
+#include "picture_fit.h"
+
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -24,6 +26,14 @@ std::string number_in(const QTextEdit *field)
 }
 
 } // namespace
+
+std::vector<QRadioButton *> colour_radios_of(const QWidget &form)
+{
+    std::vector<QRadioButton *> radios;
+    for (const vemora::ColourModeRow &row : vemora::colour_mode_rows())
+        radios.push_back(form.findChild<QRadioButton *>(QLatin1String(row.radio)));
+    return radios;
+}
 
 WindowForm::WindowForm(FormFields formFields, QObject *parent)
     : QObject(parent)
@@ -121,4 +131,42 @@ void WindowForm::take_checked_growth()
     else
         return;
     emit growth_changed(growthType);
+}
+
+void WindowForm::suit_increment_to_growth()
+{
+    const QString switched = vemora::gui::increment_for_growth(fields.increment->toPlainText(), growthType);
+    if (switched != fields.increment->toPlainText())
+        fields.increment->setPlainText(switched);
+}
+
+void WindowForm::picture_chosen(const QString &path)
+{
+    chosenPicture = path;
+}
+
+void WindowForm::picture_loaded(const QString &path, vemora::ImageSize size, bool video)
+{
+    if (chosenPicture.isEmpty() || chosenPicture != path)
+        return;
+    chosenPicture.clear();
+    QTextEdit *const numbers[] = {fields.x, fields.y, fields.detail, fields.increment, fields.firstRow};
+    const vemora::gui::ParameterFields typed{numbers[0]->toPlainText(), numbers[1]->toPlainText(),
+                                             numbers[2]->toPlainText(), numbers[3]->toPlainText(),
+                                             numbers[4]->toPlainText()};
+    const vemora::gui::PictureFit fit = vemora::gui::fit_to_picture(typed, size, growthType);
+    const QString fitted_texts[] = {fit.fields.x, fit.fields.y, fit.fields.detail, fit.fields.increment,
+                                    fit.fields.firstRow};
+    for (int i = 0; i < 5; ++i) {
+        // Only changed fields are written, so the cursor stays in the others.
+        if (numbers[i]->toPlainText() != fitted_texts[i])
+            numbers[i]->setPlainText(fitted_texts[i]);
+    }
+    if (fit.filled || fit.centreMoved || fit.detailChanged) {
+        vemora::gui::RunStatus said = vemora::gui::fitted_status(
+            size.width, size.height, fit.filled, fit.centreMoved ? fit.fields.x + "," + fit.fields.y : QString(),
+            fit.detailChanged ? fit.fields.detail : QString());
+        said.video = video;
+        emit fitted(said);
+    }
 }

@@ -5,10 +5,14 @@
 #include "run/run_host.h"
 #include "video/video_conversion.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
+#include <filesystem>
 
 WindowRun::WindowRun(std::string copyPath, QObject *parent)
     : QObject(parent)
@@ -27,6 +31,14 @@ WindowRun::~WindowRun()
 
 void WindowRun::begin(const vemora::ConversionRequest &request, bool video, long long framesExpected)
 {
+    if (const std::optional<vemora::Problem> problem = copy_folder_problem(request, video)) {
+        emit refused(vemora::gui::refused_by_problem(*problem));
+        return;
+    }
+    set_running(true);
+    emit net_progress(0);
+    emit colour_progress(0);
+    emit status_changed(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Running));
     const auto netBar = [this](int percent) { emit net_progress(percent); };
     const auto colourBar = [this](int percent) { emit colour_progress(percent); };
     // A video builds a net for every frame: the net bar counts the frames
@@ -36,13 +48,10 @@ void WindowRun::begin(const vemora::ConversionRequest &request, bool video, long
     activeHost->step_seen = stepSeen;
     const quint64 run = activeRun = ++runsStarted;
     auto *watcher = new QFutureWatcher<vemora::ConversionOutcome>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, run] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, run, video] {
         // A cancelled run was ended when it was cancelled; its outcome is dropped.
-        if (run == activeRun) {
-            activeHost.reset();
-            activeRun = 0;
-            emit finished(watcher->result());
-        }
+        if (run == activeRun)
+            end(watcher->result(), video);
         watcher->deleteLater();
     });
     watcher->setFuture(QtConcurrent::run(&pool, [request, video, host = activeHost, copy = fixedCopy] {
@@ -68,4 +77,61 @@ void WindowRun::cancel()
     activeHost->cancel();
     activeHost.reset();
     activeRun = 0;
+    set_running(false);
+    emit net_progress(0);
+    emit colour_progress(0);
+    emit status_changed(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Cancelled));
+}
+
+void WindowRun::end(const vemora::ConversionOutcome &outcome, bool video)
+{
+    activeHost.reset();
+    activeRun = 0;
+    set_running(false);
+    if (!outcome.ok()) {
+        emit refused(outcome.problem ? vemora::gui::refused_by_problem(*outcome.problem)
+                                     : vemora::gui::refused_status(QString::fromStdString(outcome.error_text())));
+    } else {
+        // Written is done, whatever a video's container made of its length
+        // and however its last frame's colouring was counted.
+        emit net_progress(100);
+        emit colour_progress(100);
+        // A video has no copy: its mosaic is no picture.
+        emit written(vemora::gui::written_status(outcome, video ? QString() : QFile::decodeName(fixedCopy.c_str())),
+                     outcome);
+    }
+    emit finished(outcome);
+}
+
+void WindowRun::set_running(bool running)
+{
+    if (running)
+        guard.emplace(guarding, guarded);
+    else
+        guard.reset();
+    emit running_changed(running);
+}
+
+std::optional<vemora::Problem> WindowRun::copy_folder_problem(const vemora::ConversionRequest &request,
+                                                              bool video) const
+{
+    namespace fs = std::filesystem;
+    const QFileInfo copyInfo(QFile::decodeName(fixedCopy.c_str()));
+    const QString copyFolder = QDir::current().absoluteFilePath(copyInfo.path());
+    const fs::path folder(QFile::encodeName(copyFolder).toStdString());
+    std::error_code error, ignored;
+    fs::create_directory(folder, error);
+    // A video writes there only when it is its output folder.
+    const QString outputFolder = QString::fromStdString(request.output_dir);
+    const bool needed = !video || QDir::cleanPath(QDir::current().absoluteFilePath(outputFolder)) == copyFolder;
+    // Why it could not be made is the refusal: the run would only find it missing.
+    if (error && needed && fs::symlink_status(folder, ignored).type() == fs::file_type::not_found)
+        return vemora::Problem{vemora::ProblemCode::FolderNotCreated, {folder.native(), error.message()}};
+    // The copy is written after the outputs: a copy that cannot be written
+    // is refused before any of them is.
+    const fs::path copy = folder / QFile::encodeName(copyInfo.fileName()).toStdString();
+    if (!video)
+        if (const vemora::Check writable = vemora::check_output_names({copy}); !writable)
+            return writable.problem();
+    return std::nullopt;
 }

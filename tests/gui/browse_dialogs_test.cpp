@@ -48,7 +48,7 @@ void BrowseDialogsTest::pictureDialog_keepsTheFieldOrTakesTheChoice()
     QFETCH(QString, field);
     MyMainWindow window;
     ScriptedDialog dialog{{answer}, {}};
-    window.choose_picture = std::ref(dialog);
+    window.browse_dialogs().set_picture_dialog(std::ref(dialog));
     ::field(window, "textEdit_select_img")->setPlainText(typed);
     QTest::mouseClick(window.findChild<QPushButton *>("btn_browse"), Qt::LeftButton);
     QCOMPARE(dialog.openedIn.size(), 1);
@@ -66,8 +66,8 @@ void BrowseDialogsTest::dialogs_openWhereTheyWereLastUsed()
     MyMainWindow window;
     ScriptedDialog pictures{{trip + "/sea.jpg", "", root.filePath("trip") + "/hill.jpg"}, {}};
     ScriptedDialog folders{{results, ""}, {}};
-    window.choose_picture = std::ref(pictures);
-    window.choose_output_folder = std::ref(folders);
+    window.browse_dialogs().set_picture_dialog(std::ref(pictures));
+    window.browse_dialogs().set_folder_dialog(std::ref(folders));
     auto *browsePicture = window.findChild<QPushButton *>("btn_browse");
     auto *browseFolder = window.findChild<QPushButton *>("btn_browse_output");
 

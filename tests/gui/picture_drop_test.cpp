@@ -120,10 +120,10 @@ void PictureDropTest::droppedPicture_isWhereBrowseOpensNext()
 {
     MyMainWindow window;
     QStringList openedIn;
-    window.choose_picture = [&](const QString &folder) {
+    window.browse_dialogs().set_picture_dialog([&](const QString &folder) {
         openedIn << folder;
         return QString();
-    };
+    });
     QScopedPointer<QMimeData> mime(urls({"holiday/beach.png"}));
     drop(&window, mime.get());
     QTest::mouseClick(window.findChild<QPushButton *>("btn_browse"), Qt::LeftButton);

@@ -140,13 +140,13 @@ void StatusLineTest::openFolder_opensTheFolderTheRunWroteTo()
     MyMainWindow window;
     MessageLog log(window);
     QList<QUrl> openedUrls;
-    window.open_url = [&](const QUrl &url) {
+    window.status_line().set_file_manager([&](const QUrl &url) {
         openedUrls << url;
         return true;
-    };
+    });
     if (!chosenFolder.isEmpty()) {
         QVERIFY(QDir().mkpath(chosenFolder));
-        window.choose_output_folder = [&](const QString &) { return QDir(chosenFolder).absolutePath(); };
+        window.browse_dialogs().set_folder_dialog([&](const QString &) { return QDir(chosenFolder).absolutePath(); });
         QTest::mouseClick(window.findChild<QPushButton *>("btn_browse_output"), Qt::LeftButton);
     }
     reach(window, "written");
@@ -159,7 +159,7 @@ void StatusLineTest::openFolder_opensTheFolderTheRunWroteTo()
     QCOMPARE(openedUrls, QList<QUrl>{QUrl::fromLocalFile(folder)});
 
     // Without a file manager the window says so itself, and the button stays.
-    window.open_url = [](const QUrl &) { return false; };
+    window.status_line().set_file_manager([](const QUrl &) { return false; });
     QTest::mouseClick(open_folder(window), Qt::LeftButton);
     QCOMPARE(status_of(window), "The folder " + folder + " could not be opened: no file manager took it.");
     QVERIFY(open_folder(window)->isEnabled());
@@ -171,10 +171,10 @@ void StatusLineTest::openFolder_isOffUntilARunHasWritten()
     MyMainWindow window;
     MessageLog log(window);
     QList<QUrl> openedUrls;
-    window.open_url = [&](const QUrl &url) {
+    window.status_line().set_file_manager([&](const QUrl &url) {
         openedUrls << url;
         return true;
-    };
+    });
     QVERIFY(!open_folder(window)->isEnabled());
     reach(window, "written");
     QVERIFY(open_folder(window)->isEnabled());

@@ -132,7 +132,7 @@ void VideoWindowTest::choosingAVideo_showsItsFirstFrameWithASlider()
         QCoreApplication::sendEvent(&window, &drop);
         QVERIFY(drop.isAccepted());
     } else {
-        window.choose_picture = [this](const QString &) { return videoPath("clip.mp4"); };
+        window.browse_dialogs().set_picture_dialog([this](const QString &) { return videoPath("clip.mp4"); });
         QTest::mouseClick(window.findChild<QPushButton *>("btn_browse"), Qt::LeftButton);
     }
     QCOMPARE(text_of(window, "textEdit_select_img"), videoPath("clip.mp4"));
@@ -264,10 +264,10 @@ void VideoWindowTest::convert_writesTheMosaicVideoAlone()
     MyMainWindow window;
     MessageLog log(window);
     QUrl opened;
-    window.open_url = [&opened](const QUrl &url) {
+    window.status_line().set_file_manager([&opened](const QUrl &url) {
         opened = url;
         return true;
-    };
+    });
     window.open_picture(videoPath("clip.mp4"));
     QVERIFY(video_shown(window));
     window.findChild<QCheckBox *>("checkBox_follow_subject")->setChecked(follow);

@@ -2,8 +2,11 @@
 // The form's part on its own, over a few fields and radios of its own: the
 // mode and growth its radios choose, said by its signals; Convert's input
 // checks in their order; and the request the fields make, which changes
-// nothing in them.
+// nothing in them; the fields fitted to a chosen picture once it loads,
+// and the increment that follows a switch of growth.
 #include "window/window_form.h"
+
+#include "util/number_text.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -68,6 +71,8 @@ private slots:
     void checks_nameTheFirstFailingField_data();
     void checks_nameTheFirstFailingField();
     void request_carriesTheFieldsAndChangesNothing();
+    void chosenPicture_fitsTheFieldsOnceWhenLoaded();
+    void growthSwitch_takesTheOtherDefaultAlong();
 
 private:
     QTemporaryDir dir;
@@ -183,6 +188,58 @@ void WindowFormTest::request_carriesTheFieldsAndChangesNothing()
     QCOMPARE(form.firstRow.toPlainText(), QString(" 4 "));
     QCOMPARE(modes.size(), 0);
     QVERIFY(!form.part->request(picture, "out", false, 7).keep_pictures);
+}
+
+// Only the picture chosen last fits the fields, once, as it is loaded;
+// what changed is said for the status line.
+void WindowFormTest::chosenPicture_fitsTheFieldsOnceWhenLoaded()
+{
+    Form form;
+    form.fill(picture, "", "", "", "", "");
+    vemora::ImageSize size;
+    size.width = 300;
+    size.height = 200;
+    std::vector<vemora::gui::RunStatus> fitted;
+    connect(form.part.get(), &WindowForm::fitted,
+            [&](const vemora::gui::RunStatus &status) { fitted.push_back(status); });
+
+    form.part->picture_loaded(picture, size, false); // loaded, never chosen
+    QVERIFY(form.x.toPlainText().isEmpty());
+    form.part->picture_chosen(picture);
+    form.part->picture_loaded("other.png", size, false); // an earlier choice's load
+    QVERIFY(form.x.toPlainText().isEmpty());
+    QVERIFY(fitted.empty());
+
+    form.part->picture_loaded(picture, size, true);
+    QCOMPARE(form.x.toPlainText(), QString("150"));
+    QCOMPARE(form.y.toPlainText(), QString("100"));
+    QVERIFY(!form.detail.toPlainText().isEmpty());
+    QVERIFY(!form.increment.toPlainText().isEmpty());
+    QCOMPARE(fitted.size(), std::size_t(1));
+    QVERIFY(fitted.front().kind == vemora::gui::RunStatus::Kind::PictureFitted);
+    QVERIFY(fitted.front().filled);
+    QVERIFY(fitted.front().video);
+
+    // Loaded again (the same file read anew): what was typed since stays.
+    form.x.setPlainText("7");
+    form.part->picture_loaded(picture, size, false);
+    QCOMPARE(form.x.toPlainText(), QString("7"));
+    QCOMPARE(fitted.size(), std::size_t(1));
+}
+
+void WindowFormTest::growthSwitch_takesTheOtherDefaultAlong()
+{
+    Form form;
+    form.linear.setChecked(true);
+    form.part->take_checked_growth();
+    const QString linearDefault = QString::fromStdString(vemora::number_text(vemora::default_increment(vemora::GrowthType::Linear)));
+    const QString exponentialDefault = QString::fromStdString(vemora::number_text(vemora::default_increment(vemora::GrowthType::Exponential)));
+    form.increment.setPlainText(exponentialDefault);
+    form.part->suit_increment_to_growth();
+    QCOMPARE(form.increment.toPlainText(), linearDefault);
+    form.increment.setPlainText("2.75"); // typed: stays
+    form.part->suit_increment_to_growth();
+    QCOMPARE(form.increment.toPlainText(), QString("2.75"));
 }
 
 QTEST_MAIN(WindowFormTest)

@@ -1,18 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The run's worker on its own, without the window: what a run says through
-// its signals, the window's copy it writes, a refusal, the steps it shows
-// as they start, and that a cancelled run says nothing more.
+// The run on its own, without the window: what a run says through its
+// signals, the window's copy it writes, a refusal, the controls it disables
+// while under way, the steps it shows as they start, and that a cancelled
+// run says nothing more.
 #include "support/picture_factory.h"
 #include "window/window_run.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <mutex>
 #include <vector>
+
+Q_DECLARE_METATYPE(vemora::gui::RunStatus)
+Q_DECLARE_METATYPE(vemora::ConversionOutcome)
 
 class WindowRunTest : public QObject {
     Q_OBJECT
@@ -22,6 +28,8 @@ private slots:
     void picture_isWrittenWithTheWindowsCopy();
     void unreadablePicture_isRefused();
     void cancelledRun_saysNothingMore();
+    void run_holdsItsControlsAndSaysItsStatus();
+    void copyThatCannotBeWritten_isRefusedBeforeTheRun();
     void steps_areShownAsTheyStart();
 
 private:
@@ -55,6 +63,8 @@ QByteArray bytes_of(const QString &path)
 
 void WindowRunTest::init()
 {
+    qRegisterMetaType<vemora::gui::RunStatus>();
+    qRegisterMetaType<vemora::ConversionOutcome>();
     workDir = std::make_unique<QTemporaryDir>();
     QVERIFY(workDir->isValid());
     vemora::testing::save_picture(workDir->filePath("photo.png").toStdString(),
@@ -130,6 +140,70 @@ void WindowRunTest::cancelledRun_saysNothingMore()
     QCOMPARE(heard.outcomes.size(), std::size_t(1));
     const std::string colour = vemora::output_path_of(heard.outcomes.front().outputs, vemora::OutputKind::Colour);
     QVERIFY(QString::fromStdString(colour).startsWith(workDir->filePath("second")));
+}
+
+void WindowRunTest::run_holdsItsControlsAndSaysItsStatus()
+{
+    using Kind = vemora::gui::RunStatus::Kind;
+    WindowRun run(workDir->filePath("copy.png").toStdString());
+    QPushButton convert;
+    run.guard_while_running({&convert});
+    std::vector<Kind> said;
+    std::vector<bool> running;
+    connect(&run, &WindowRun::status_changed, [&](const vemora::gui::RunStatus &status) { said.push_back(status.kind); });
+    connect(&run, &WindowRun::running_changed, [&](bool on) { running.push_back(on); });
+    QSignalSpy written(&run, &WindowRun::written);
+    QSignalSpy refused(&run, &WindowRun::refused);
+    QSignalSpy finished(&run, &WindowRun::finished);
+
+    run.begin(request_for(*workDir, "photo.png", "first"), false, 0);
+    QVERIFY(!convert.isEnabled());
+    QVERIFY(finished.wait(60'000));
+    QVERIFY(convert.isEnabled());
+    QCOMPARE(written.count(), 1);
+    QCOMPARE(refused.count(), 0);
+    const auto status = written.at(0).at(0).value<vemora::gui::RunStatus>();
+    QVERIFY(status.kind == Kind::Written);
+    QCOMPARE(status.folder, QDir(workDir->filePath("first")).absolutePath());
+    QCOMPARE(status.fixed_copy, workDir->filePath("copy.png"));
+
+    // Cancelled: the controls come back at once, and the status says so.
+    run.begin(request_for(*workDir, "photo.png", "second"), false, 0);
+    run.cancel();
+    QVERIFY(convert.isEnabled());
+    QVERIFY((said == std::vector<Kind>{Kind::Running, Kind::Running, Kind::Cancelled}));
+    QVERIFY((running == std::vector<bool>{true, false, true, false}));
+
+    // A refused run gives the controls back too.
+    run.begin(request_for(*workDir, "missing.png", "first"), false, 0);
+    QVERIFY(finished.wait(60'000));
+    QVERIFY(convert.isEnabled());
+    QCOMPARE(refused.count(), 1);
+    QVERIFY(refused.at(0).at(0).value<vemora::gui::RunStatus>().problem.has_value());
+    QCOMPARE(written.count(), 1);
+}
+
+// The copy is written last: one that cannot be written is refused before
+// any output is, and no run begins.
+void WindowRunTest::copyThatCannotBeWritten_isRefusedBeforeTheRun()
+{
+    QFile blocker(workDir->filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    WindowRun run(workDir->filePath("blocker/copy.png").toStdString());
+    QPushButton convert;
+    run.guard_while_running({&convert});
+    QSignalSpy refused(&run, &WindowRun::refused);
+    QSignalSpy status(&run, &WindowRun::status_changed);
+    QSignalSpy finished(&run, &WindowRun::finished);
+    run.begin(request_for(*workDir, "photo.png", "first"), false, 0);
+    QCOMPARE(refused.count(), 1);
+    QVERIFY(refused.at(0).at(0).value<vemora::gui::RunStatus>().problem.has_value());
+    QVERIFY(!run.running());
+    QVERIFY(convert.isEnabled());
+    QCOMPARE(status.count(), 0);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(QDir(workDir->filePath("first")).isEmpty());
 }
 
 void WindowRunTest::steps_areShownAsTheyStart()

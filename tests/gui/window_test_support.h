@@ -2,6 +2,8 @@
 #pragma once
 
 #include "window/main_window.h"
+#include "window/window_browse.h"
+#include "window/window_status.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -14,7 +16,7 @@
 struct MessageLog {
     explicit MessageLog(MyMainWindow &window)
     {
-        window.message_sink = [this](const QString &text) { messages << text; };
+        window.status_line().set_message_sink([this](const QString &text) { messages << text; });
     }
     QStringList messages;
 };

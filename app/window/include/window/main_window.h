@@ -2,48 +2,41 @@
 #pragma once
 
 #include "net/geometry.h"
-#include "conversion/conversion.h"
+#include "net/net_parameters.h"
 #include "preview/picture_store.h"
-#include "run/run_guard.h"
-#include "run/run_status.h"
-#include "util/host_window.h"
 
 #include <QMainWindow>
 #include <QMap>
 #include <QString>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
-class QRadioButton;
-
-class NetPreview;
 class QButtonGroup;
 class QCloseEvent;
 class QMouseEvent;
-class QUrl;
+class QRadioButton;
 class QWidget;
+class PreviewLink;
 class ResultWindows;
 struct ResultPlaces;
 class Select_Center_window;
+class WindowBrowse;
 class WindowCentre;
 class WindowForm;
 class WindowLanguages;
 class WindowRun;
-class WindowPreview;
+class WindowStatus;
 namespace Ui {
 class MainWindow;
 }
 
-// The one main window: the form and the conversion run it starts; the
-// form's values, checks and request (WindowForm), the run's worker
-// (WindowRun), its languages (WindowLanguages), the centre's Auto and
-// picker (WindowCentre) and what the preview shows (WindowPreview) are
-// parts of their own, which it wires to the form. A run works on a worker
-// thread; the window stays with the event loop and shows the run's progress.
+// The one main window: a shell that wires the form's controls to the parts
+// that own the work: the form's values, checks and request (WindowForm),
+// the run (WindowRun), the status line and messages (WindowStatus), the
+// Browse dialogs (WindowBrowse), the languages (WindowLanguages), Auto and
+// the picker (WindowCentre) and the preview (PreviewLink). A run works on a
+// worker thread; the window stays with the event loop and shows its progress.
 class MyMainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -71,16 +64,6 @@ public:
     QString text_how_to_use_eng;
     QString text_how_to_use_german;
 
-    // Every message for the user goes here. By default it shows a modal
-    // "Info" box; tests replace it to read the message without a click.
-    std::function<void(const QString &)> message_sink;
-    // The Browse dialogs, given the folder to open in; an empty answer means
-    // the dialog was cancelled. Tests replace them.
-    std::function<QString(const QString &folder)> choose_picture;
-    std::function<QString(const QString &folder)> choose_output_folder;
-    // Opens a folder in the desktop's file manager, false when none took it; tests replace it.
-    std::function<bool(const QUrl &folder)> open_url;
-
     void showdialog(const QString &message_txt);
     // A message of the window's own, given in English (context "MainWindow")
     // and shown in the language of the installed translator.
@@ -92,11 +75,15 @@ public:
     void eng_lang_application(QMouseEvent *event);
 
     // Whether a conversion is in progress.
-    bool is_converting() const { return converting; }
+    bool is_converting() const;
     // Whether a worker still works on a run, a cancelled one included.
     bool worker_busy() const;
-    // The runs' worker: tests see there the steps of the runs it begins.
+    // The run: tests see there the steps of the runs it begins.
     WindowRun &run_worker() const { return *conversion; }
+    // The status line, where every message for the user goes.
+    WindowStatus &status_line() const { return *statusLine; }
+    // The Browse dialogs.
+    WindowBrowse &browse_dialogs() const { return *browse; }
     // Whether the result windows open after a run.
     bool show_result() const;
     // The result windows of the last run.
@@ -141,61 +128,32 @@ protected:
 
 private:
     void wire_controls();
-    // The fields that name the net take the values of the run about to begin.
-    void note_run_values(const vemora::NetParameters &net);
+    void wire_run();
     // Writes what Auto and the picker's picture bring into the form.
     void wire_centre();
+    // The fields that name the net take the values of the run about to begin.
+    void note_run_values(const vemora::NetParameters &net);
     // The form's radio button for each colouring mode, in the modes' order.
     std::vector<QRadioButton *> colour_radios() const;
     std::vector<QWidget *> run_changing_controls() const;
     // Says the texts the form and the window's own widgets hold (hints,
     // status, frame number) again, in the language of the installed translator.
     void say_own_captions();
-
-    // A picture counts as chosen when Browse, a drop or the command line
-    // gives it, or when a typed path is confirmed; once it is also loaded,
-    // the fields are fitted to it.
     void picture_chosen(const QString &path);
+    // Fits the fields to the picture loaded when it is the one chosen; a run keeps them.
     void fit_fields_to_picture();
-    void switch_growth_default();
     void set_up_fields();
-
-    // Lays out the preview and its tools and wires them to the form.
-    void set_up_preview();
-    void update_preview();
-
     // Where the result windows open, for the window as it lies now.
     ResultPlaces result_places_now() const;
-    // Makes the folder "Output" of the working directory where it is
-    // missing, and says why a run of this kind could not write there (a
-    // picture's copy goes there); nothing when it can.
-    std::optional<vemora::Problem> make_copy_folder(vemora::MediaKind media) const;
-    // Makes the run's worker and shows what it says in the bars and the status line.
-    void wire_run();
-    void begin_run(const vemora::ConversionRequest &request, vemora::MediaKind media);
-    void finish_run(const vemora::ConversionOutcome &outcome);
-    void end_run();
-    void reset_progress();
-    // Every refusal is shown here: in an "Info" box, and repeated on the
-    // status line, which says it again in the language shown after a switch.
-    void refuse(const vemora::gui::RunStatus &refusal);
-    void set_status(const vemora::gui::RunStatus &status);
 
     std::unique_ptr<Ui::MainWindow> ui;
     WindowForm *form = nullptr; // the settings as the core's types, the checks and the request
     WindowLanguages *languages = nullptr;
     WindowCentre *centreFinder = nullptr; // Auto's search and the picker's picture
-    bool converting = false;
-    std::optional<RunGuard> runGuard;
-    WindowRun *conversion = nullptr; // the run under way, on its worker thread
-    vemora::gui::RunStatus status;
+    WindowRun *conversion = nullptr;      // the run under way, on its worker thread
+    WindowStatus *statusLine = nullptr;
+    WindowBrowse *browse = nullptr;
     ResultWindows *results = nullptr;
-    QString lastPictureFolder;
-    QString lastOutputFolder;
-    QString writtenFolder; // where the last run that wrote put its outputs
+    PreviewLink *link = nullptr; // the preview, and what it shows
     QObject *imageFocusHook = nullptr; // confirms a typed path when the image field loses focus
-    NetPreview *preview = nullptr;
-    WindowPreview *shown = nullptr; // what the preview shows: the picture or the video's frames
-    QTimer previewTimer;
-    QString chosenPicture;  // chosen, waiting to be loaded before the fields fit it
 };

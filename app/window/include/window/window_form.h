@@ -4,6 +4,7 @@
 #include "colour/colour_mode.h"
 #include "conversion/conversion.h"
 #include "net/net_parameters.h"
+#include "run/run_status.h"
 
 #include <QObject>
 #include <QString>
@@ -12,6 +13,10 @@
 
 class QRadioButton;
 class QTextEdit;
+class QWidget;
+
+// The form's radio button for each colouring mode, in the modes' order.
+std::vector<QRadioButton *> colour_radios_of(const QWidget &form);
 
 // The form's controls the settings are read from; the form owns them.
 struct FormFields {
@@ -56,13 +61,25 @@ public slots:
     void take_checked_mode();
     // Takes the growth of the checked growth radio; none checked keeps it.
     void take_checked_growth();
+    // The other growth's default increment becomes this growth's default.
+    void suit_increment_to_growth();
+    // A picture counts as chosen when Browse, a drop or the command line
+    // gives it, or when a typed path is confirmed; once it is also loaded,
+    // the fields are fitted to it.
+    void picture_chosen(const QString &path);
+    // The picture (or video) at path was loaded, of that size: the fields
+    // fit it if it is the one chosen last and not fitted yet.
+    void picture_loaded(const QString &path, vemora::ImageSize size, bool video);
 
 signals:
     void mode_changed(vemora::ColourMode mode);
     void growth_changed(vemora::GrowthType growth);
+    // The fields were fitted to a picture and something in them changed.
+    void fitted(const vemora::gui::RunStatus &status);
 
 private:
     const FormFields fields;
+    QString chosenPicture; // chosen, waiting to be loaded before the fields fit it
     vemora::ColourMode colourMode = vemora::colour_mode_rows().front().mode;
     vemora::GrowthType growthType = vemora::GrowthType::Exponential;
 };

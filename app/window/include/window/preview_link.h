@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "net/geometry.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class NetPreview;
+class WindowForm;
+class WindowPreview;
+namespace Ui {
+class MainWindow;
+}
+
+// The live net preview beside the help text: lays out the preview and its
+// tools in the form's preview tab, has WindowPreview load what the image
+// field names, and sets the net the form describes a moment after each
+// change, with the verdict Convert would give.
+class PreviewLink : public QObject {
+    Q_OBJECT
+
+public:
+    // layerToPut: the layer the net is drawn up to, as the window holds it.
+    PreviewLink(Ui::MainWindow &ui, const WindowForm &form, std::function<int()> layerToPut, QWidget &window);
+
+    NetPreview &preview() const { return *netPreview; }
+    // What the preview shows, and the screen copies shared with the picker and Auto.
+    WindowPreview &shown() const { return *shownPart; }
+
+public slots:
+    // Sets the net the form describes now.
+    void update();
+    // Says the frame number and the preview's caption again; german: in German numbers.
+    void say_captions(bool german);
+
+signals:
+    // A picture (or a video's first frame) was read: the form fits itself
+    // to it now, and the net follows it.
+    void picture_loaded();
+    // A centre was chosen on the preview.
+    void centre_chosen(vemora::Point centre);
+
+private:
+    void add_tools(Ui::MainWindow &ui);
+
+    const WindowForm &form;
+    const std::function<int()> layerToPut;
+    NetPreview *netPreview = nullptr;
+    WindowPreview *shownPart = nullptr;
+    QTimer delay;
+};

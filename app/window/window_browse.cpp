@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/window_browse.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+// The containers FFmpeg reads that cameras, phones and the web give videos
+// in, in both cases: the dialog's patterns are case-sensitive here.
+QString video_patterns()
+{
+    QStringList patterns;
+    for (const char *extension : {"mp4", "m4v", "mov", "mkv", "webm", "avi", "mpg", "mpeg", "ts", "mts", "m2ts",
+                                  "wmv", "flv", "3gp", "ogv"}) {
+        patterns << QStringLiteral("*.") + QLatin1String(extension);
+        patterns << QStringLiteral("*.") + QString::fromLatin1(extension).toUpper();
+    }
+    return patterns.join(QLatin1Char(' '));
+}
+
+QString picture_dialog(const QString &folder)
+{
+    const QStringList filters{QCoreApplication::translate("MainWindow", "Image Files (*.*)"),
+                              QCoreApplication::translate("MainWindow", "Video Files (%1)").arg(video_patterns())};
+    return QFileDialog::getOpenFileName(nullptr, QCoreApplication::translate("MainWindow", "Open a file"), folder,
+                                        filters.join(QStringLiteral(";;")));
+}
+
+QString folder_dialog(const QString &folder)
+{
+    return QFileDialog::getExistingDirectory(nullptr, QCoreApplication::translate("MainWindow", "Select Folder"),
+                                             folder);
+}
+
+} // namespace
+
+WindowBrowse::WindowBrowse(QObject *parent)
+    : QObject(parent)
+    , pictureDialog(picture_dialog)
+    , folderDialog(folder_dialog)
+{
+}
+
+void WindowBrowse::note_picture(const QString &path)
+{
+    lastPictureFolder = QFileInfo(path).absolutePath();
+}
+
+void WindowBrowse::browse_picture()
+{
+    const QString path = pictureDialog(lastPictureFolder);
+    // A cancelled dialog leaves the field as it was.
+    if (path.isEmpty())
+        return;
+    note_picture(path);
+    emit picture_chosen(path);
+}
+
+void WindowBrowse::browse_folder()
+{
+    // A cancelled dialog keeps the folder shown.
+    const QString chosen = folderDialog(lastOutputFolder);
+    if (chosen.isEmpty())
+        return;
+    lastOutputFolder = chosen;
+    emit folder_chosen(chosen);
+}

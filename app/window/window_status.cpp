@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/window_status.h"
+
+#include "status_line.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+void show_info_box(const QString &message)
+{
+    QMessageBox box(QMessageBox::Information, QCoreApplication::translate("MainWindow", "Info"), message);
+    box.exec();
+}
+
+} // namespace
+
+WindowStatus::WindowStatus(QLabel &statusLine, QPushButton &openButton, QObject *parent)
+    : QObject(parent)
+    , line(statusLine)
+    , openFolder(openButton)
+    , messageSink(show_info_box)
+    , fileManager([](const QUrl &folder) { return QDesktopServices::openUrl(folder); })
+{
+    keep_status_line_steady(line);
+    connect(&openFolder, &QPushButton::clicked, this, &WindowStatus::open_folder);
+}
+
+void WindowStatus::show_status(const vemora::gui::RunStatus &status)
+{
+    shown = status;
+    line.setText(vemora::gui::status_text(shown));
+    // Open folder belongs to the run that wrote, and stays after it failed to open.
+    openFolder.setEnabled(shown.kind == vemora::gui::RunStatus::Kind::Written
+                          || shown.kind == vemora::gui::RunStatus::Kind::FolderNotOpened);
+}
+
+void WindowStatus::refuse(const vemora::gui::RunStatus &refusal)
+{
+    show_status(refusal);
+    tell(vemora::gui::reason_text(shown));
+}
+
+void WindowStatus::tell(const QString &message)
+{
+    messageSink(message);
+}
+
+void WindowStatus::open_folder()
+{
+    // Enabled only while the status is the run's that wrote, which names its folder.
+    if (!openFolder.isEnabled() || shown.folder.isEmpty())
+        return;
+    // Without a file manager Qt only tells the terminal; the status line says it here.
+    if (!fileManager(QUrl::fromLocalFile(shown.folder)))
+        show_status(vemora::gui::folder_not_opened_status(shown.folder));
+}
+
+void WindowStatus::say_again()
+{
+    line.setText(vemora::gui::status_text(shown));
+}
