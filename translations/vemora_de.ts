@@ -142,6 +142,22 @@
         <translation>Nach der Umwandlung anzeigen</translation>
     </message>
     <message>
+        <source>Strip metadata</source>
+        <translation>Metadaten entfernen</translation>
+    </message>
+    <message>
+        <source>Leave out the picture&apos;s EXIF and XMP (camera, author, place); its colour profile and print size stay</source>
+        <translation>EXIF und XMP des Bildes (Kamera, Urheber, Ort) weglassen; Farbprofil und Druckgröße bleiben</translation>
+    </message>
+    <message>
+        <source>Detail area as one picture in the SVG</source>
+        <translation>Detailbereich als ein Bild im SVG</translation>
+    </message>
+    <message>
+        <source>Write the detail area into the SVG as one embedded picture instead of a rectangle per pixel: the same picture, a fraction of the size</source>
+        <translation>Den Detailbereich als ein eingebettetes Bild statt als ein Rechteck je Pixel ins SVG schreiben: dasselbe Bild, ein Bruchteil der Größe</translation>
+    </message>
+    <message>
         <source>Convert</source>
         <translation>Umwandeln</translation>
     </message>

@@ -42,6 +42,8 @@ const std::vector<CaptionRow> &caption_rows()
             {"label_11", "y", false},
             {"label_14", QT_TRANSLATE_NOOP("MainWindow", "Click to show result after conversion"), true},
             {"checkBox_show_result", QT_TRANSLATE_NOOP("MainWindow", "Show Result"), true},
+            {"checkBox_strip_metadata", QT_TRANSLATE_NOOP("MainWindow", "Strip metadata"), true},
+            {"checkBox_svg_detail_image", QT_TRANSLATE_NOOP("MainWindow", "Detail area as one picture in the SVG"), true},
             {"label_15", QT_TRANSLATE_NOOP("MainWindow", "Save Converted files to directory"), true},
             {"btn_browse_output", QT_TRANSLATE_NOOP("MainWindow", "Browse"), true},
             {"btn_cancel", QT_TRANSLATE_NOOP("MainWindow", "Cancel"), true},

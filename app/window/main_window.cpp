@@ -5,6 +5,7 @@
 #include "picture_drop.h"
 #include "return_key.h"
 #include "whole_rows.h"
+#include "window_fit.h"
 #include "window/preview_link.h"
 #include "window/result_windows.h"
 #include "window/window_browse.h"
@@ -71,7 +72,7 @@ MyMainWindow::MyMainWindow()
     ui->radio_growth_exponential->setChecked(true);
     wire_controls();
     set_up_fields();
-    link = new PreviewLink(*ui, *form, [this] { return layer_to_put; }, *this);
+    set_up_preview();
     connect(link, &PreviewLink::picture_loaded, this, &MyMainWindow::fit_fields_to_picture);
     connect(link, &PreviewLink::centre_chosen, this, [this](vemora::Point chosen) {
         // The centre fields are the run's; a run under way keeps them.
@@ -204,6 +205,7 @@ std::vector<QWidget *> MyMainWindow::run_changing_controls() const
     for (QRadioButton *radio : colour_radios())
         controls.push_back(radio);
     controls.insert(controls.end(), {ui->radio_growth_linear, ui->radio_growth_exponential, ui->checkBox_show_result,
+                                     ui->checkBox_strip_metadata, ui->checkBox_svg_detail_image,
                                      ui->checkBox_detail_from_subject, ui->checkBox_follow_subject,
                                      ui->textEdit_select_img, ui->textEdit_select_center_x,
                                      ui->textEdit_select_center_y, ui->textEdit_sq_size,
@@ -231,6 +233,31 @@ void MyMainWindow::set_up_fields()
     imageFocusHook = new EventHook(*image, QEvent::FocusOut, confirm_typed);
     // The folder comes from the folder dialog only.
     ui->textEdit_save_dir->setReadOnly(true);
+}
+
+void MyMainWindow::set_up_preview()
+{
+    // A window made larger than its opening size gives all the room to the
+    // preview: the settings keep the width they have at the opening size
+    // (three fifths of the body, as the form divides it).
+    const QMargins margins = ui->column_main->contentsMargins();
+    const int body = kOpeningSize.width() - margins.left() - margins.right() - ui->row_body->spacing();
+    ui->scroll_settings->setMaximumWidth(body * 3 / 5);
+    ui->row_body->setStretch(0, 0);
+    ui->row_body->setStretch(1, 1);
+    std::vector<QRadioButton *> radios = colour_radios();
+    radios.insert(radios.end(), {ui->radio_growth_linear, ui->radio_growth_exponential});
+    const PreviewPlaces places{ui->tabs_side,
+                               ui->tab_preview,
+                               ui->column_preview,
+                               ui->slider_frame,
+                               ui->label_frame,
+                               {ui->bar_frame, ui->checkBox_follow_subject},
+                               ui->textEdit_select_img,
+                               {ui->textEdit_select_center_x, ui->textEdit_select_center_y, ui->textEdit_sq_size,
+                                ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row},
+                               radios};
+    link = new PreviewLink(places, *form, [this] { return layer_to_put; }, *this);
 }
 
 bool MyMainWindow::validate_inputs()

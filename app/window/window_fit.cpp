@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr QSize kWindowSize(1100, 1080);
 // Smaller than this the form crowds; no screen the window is meant for is.
 constexpr QSize kSmallestWindow(640, 480);
 constexpr QSize kLargestWindow(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -20,13 +19,13 @@ void place(QWidget &window, QMargins frame, bool first)
         return;
     const QRect available = available_area_of(window);
     window.setMaximumSize(kLargestWindow);
-    if (fits_in(kWindowSize, frame, available)) {
+    if (fits_in(kOpeningSize, frame, available)) {
         window.setMinimumSize(kSmallestWindow);
         if (first)
-            window.resize(kWindowSize);
+            window.resize(kOpeningSize);
         return;
     }
-    const QSize size = fitted_client_size(kWindowSize, frame, available);
+    const QSize size = fitted_client_size(kOpeningSize, frame, available);
     window.setMinimumSize(kSmallestWindow.boundedTo(size));
     window.resize(size);
     const QSize whole(size.width() + frame.left() + frame.right(), size.height() + frame.top() + frame.bottom());

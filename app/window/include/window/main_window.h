@@ -143,6 +143,8 @@ private:
     // Fits the fields to the picture loaded when it is the one chosen; a run keeps them.
     void fit_fields_to_picture();
     void set_up_fields();
+    // Lays out the preview beside the settings and links it to the form.
+    void set_up_preview();
     // Where the result windows open, for the window as it lies now.
     ResultPlaces result_places_now() const;
 

@@ -7,15 +7,33 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 class NetPreview;
+class QBoxLayout;
+class QLabel;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+class QTextEdit;
+class QWidget;
 class WindowForm;
 class WindowPreview;
-namespace Ui {
-class MainWindow;
-}
 
-// The live net preview beside the help text: lays out the preview and its
+// The form's widgets the preview sits among and follows.
+struct PreviewPlaces {
+    QTabWidget *tabs = nullptr;       // beside the settings: the help and the preview
+    QWidget *tab = nullptr;           // the preview's page
+    QBoxLayout *column = nullptr;     // the page's column, with the frame slider's bar in it
+    QSlider *frameSlider = nullptr;
+    QLabel *frameNumber = nullptr;
+    std::vector<QWidget *> videoOnly; // shown only while a video is shown
+    QTextEdit *image = nullptr;
+    std::vector<QTextEdit *> numbers;   // the fields the net is read from
+    std::vector<QRadioButton *> radios; // the colouring and growth radios
+};
+
+// The live net preview beside the help text: puts the preview and its
 // tools in the form's preview tab, has WindowPreview load what the image
 // field names, and sets the net the form describes a moment after each
 // change, with the verdict Convert would give.
@@ -24,7 +42,8 @@ class PreviewLink : public QObject {
 
 public:
     // layerToPut: the layer the net is drawn up to, as the window holds it.
-    PreviewLink(Ui::MainWindow &ui, const WindowForm &form, std::function<int()> layerToPut, QWidget &window);
+    PreviewLink(const PreviewPlaces &places, const WindowForm &form, std::function<int()> layerToPut,
+                QWidget &window);
 
     NetPreview &preview() const { return *netPreview; }
     // What the preview shows, and the screen copies shared with the picker and Auto.
@@ -44,7 +63,7 @@ signals:
     void centre_chosen(vemora::Point centre);
 
 private:
-    void add_tools(Ui::MainWindow &ui);
+    void add_tools(QWidget &tab, QBoxLayout &column);
 
     const WindowForm &form;
     const std::function<int()> layerToPut;
