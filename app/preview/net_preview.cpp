@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -32,6 +33,8 @@ NetPreview::NetPreview(QWidget *parent)
 {
     setMinimumSize(160, 120);
     setCursor(Qt::CrossCursor);
+    // Clicked or tabbed to, the arrow keys pan it.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 QSize NetPreview::sizeHint() const { return {480, 360}; }
@@ -105,6 +108,32 @@ void NetPreview::zoom_to_fit()
 void NetPreview::zoom_to_actual()
 {
     zoom_about(QRectF(view_area()).center(), 1.0 / std::max(zoom(), 1e-9));
+}
+
+void NetPreview::zoom_in()
+{
+    zoom_about(QRectF(view_area()).center(), std::pow(2.0, 2 * 120 / kWheelStepsPerDoubling));
+}
+
+void NetPreview::zoom_out()
+{
+    zoom_about(QRectF(view_area()).center(), std::pow(2.0, -2 * 120 / kWheelStepsPerDoubling));
+}
+
+void NetPreview::pan_by(const QPointF &distance)
+{
+    if (!has_picture())
+        return;
+    leave_fit();
+    offset_ += distance;
+    keep_in_view();
+    update();
+}
+
+void NetPreview::set_picture_alone(bool alone)
+{
+    pictureAlone_ = alone;
+    update();
 }
 
 void NetPreview::zoom_about(const QPointF &position, double factor)
@@ -261,7 +290,7 @@ void NetPreview::paintEvent(QPaintEvent *)
         painter.save();
         painter.setClipRect(view_area());
         paint_picture(painter, transform);
-        if (net_accepted()) {
+        if (net_accepted() && !shows_picture_alone()) {
             painter.setTransform(transform);
             vemora::preview::draw_net(painter, sketch_, full_, transform.m11());
             painter.resetTransform();
@@ -286,7 +315,7 @@ void NetPreview::paintEvent(QPaintEvent *)
 bool NetPreview::wants_own_pixels(double shownScale) const
 {
     const double copyScale = static_cast<double>(picture_.width()) / full_.width;
-    return mosaicPixmap_.isNull() && shownScale > copyScale && shownScale >= kOwnPixelsFromZoom;
+    return (mosaicPixmap_.isNull() || shows_picture_alone()) && shownScale > copyScale && shownScale >= kOwnPixelsFromZoom;
 }
 
 void NetPreview::paint_picture(QPainter &painter, const QTransform &transform)
@@ -308,7 +337,7 @@ void NetPreview::paint_picture(QPainter &painter, const QTransform &transform)
         painter.drawImage(transform.mapRect(QRectF(source)), fullPixels_.copy(source));
         return;
     }
-    const QPixmap &shown = mosaicPixmap_.isNull() ? picturePixmap_ : mosaicPixmap_;
+    const QPixmap &shown = mosaicPixmap_.isNull() || shows_picture_alone() ? picturePixmap_ : mosaicPixmap_;
     const double sx = static_cast<double>(shown.width()) / full_.width;
     const double sy = static_cast<double>(shown.height()) / full_.height;
     const QRectF source(visible.x() * sx, visible.y() * sy, visible.width() * sx, visible.height() * sy);
@@ -386,6 +415,37 @@ void NetPreview::wheelEvent(QWheelEvent *event)
     }
     zoom_about(event->position(), std::pow(2.0, steps / kWheelStepsPerDoubling));
     event->accept();
+}
+
+void NetPreview::keyPressEvent(QKeyEvent *event)
+{
+    // An eighth of the view a press, as image viewers pan.
+    const QSizeF step = QSizeF(view_area().size()) / 8;
+    switch (event->key()) {
+    case Qt::Key_Left: pan_by({step.width(), 0}); break;
+    case Qt::Key_Right: pan_by({-step.width(), 0}); break;
+    case Qt::Key_Up: pan_by({0, step.height()}); break;
+    case Qt::Key_Down: pan_by({0, -step.height()}); break;
+    case Qt::Key_Backslash:
+        if (!event->isAutoRepeat()) {
+            aloneHeld_ = true;
+            update();
+        }
+        break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void NetPreview::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Backslash && !event->isAutoRepeat()) {
+        aloneHeld_ = false;
+        update();
+        event->accept();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
 }
 
 void NetPreview::choose_centre_at(const QPointF &widgetPosition)

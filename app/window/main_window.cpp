@@ -13,7 +13,9 @@
 #include "window/window_form.h"
 #include "window/window_languages.h"
 #include "window/window_preview.h"
+#include "window/window_history.h"
 #include "window/window_run.h"
+#include "window/window_shortcuts.h"
 #include "window/window_status.h"
 #include "picker/otherClass.h"
 #include "picker/press_router.h"
@@ -79,6 +81,10 @@ MyMainWindow::MyMainWindow()
         if (!is_converting())
             take_centre(chosen);
     });
+    set_up_history();
+    conversion->guard_while_running(run_changing_controls());
+    auto *shortcuts = new WindowShortcuts(*this);
+    connect(languages, &WindowLanguages::captions_said, shortcuts, &WindowShortcuts::name_keys);
     // On screens too low for all the settings they scroll, yet open on whole rows.
     new WholeRows(*ui->scroll_settings, *ui->column_left);
 
@@ -143,7 +149,6 @@ void MyMainWindow::wire_controls()
 void MyMainWindow::wire_run()
 {
     conversion = new WindowRun(kFixedCopy, this);
-    conversion->guard_while_running(run_changing_controls());
     connect(conversion, &WindowRun::net_progress, ui->progressBar_net_gen, &QProgressBar::setValue);
     connect(conversion, &WindowRun::colour_progress, ui->progressBar_color_appl, &QProgressBar::setValue);
     connect(conversion, &WindowRun::running_changed, ui->btn_cancel, &QPushButton::setEnabled);
@@ -202,6 +207,9 @@ std::vector<QWidget *> MyMainWindow::run_changing_controls() const
 {
     std::vector<QWidget *> controls{ui->btn_convert, ui->btn_browse, ui->btn_browse_output, ui->btn_select_center,
                                     ui->btn_auto_center};
+    for (const char *step : {"btn_undo", "btn_redo"})
+        if (auto *button = findChild<QWidget *>(QLatin1String(step)))
+            controls.push_back(button);
     for (QRadioButton *radio : colour_radios())
         controls.push_back(radio);
     controls.insert(controls.end(), {ui->radio_growth_linear, ui->radio_growth_exponential, ui->checkBox_show_result,
@@ -258,6 +266,37 @@ void MyMainWindow::set_up_preview()
                                 ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row},
                                radios};
     link = new PreviewLink(places, *form, [this] { return layer_to_put; }, *this);
+}
+
+void MyMainWindow::set_up_history()
+{
+    std::vector<QRadioButton *> radios = colour_radios();
+    radios.insert(radios.end(), {ui->radio_growth_linear, ui->radio_growth_exponential});
+    history = new WindowHistory({ui->textEdit_select_img, ui->textEdit_select_center_x, ui->textEdit_select_center_y,
+                                 ui->textEdit_sq_size, ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row},
+                                radios, this);
+    // In the header, before the languages, where an editor has them; their
+    // captions and tooltips are said with the others.
+    for (const auto &[name, caption] : {std::pair{"btn_undo", "Undo"}, std::pair{"btn_redo", "Redo"}}) {
+        auto *button = new QPushButton(QString::fromLatin1(caption), this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setEnabled(false);
+        ui->row_header->insertWidget(ui->row_header->indexOf(ui->label_lang_eng), button);
+    }
+    auto *undo = findChild<QPushButton *>(QStringLiteral("btn_undo"));
+    auto *redo = findChild<QPushButton *>(QStringLiteral("btn_redo"));
+    connect(undo, &QPushButton::clicked, history, &WindowHistory::undo);
+    connect(redo, &QPushButton::clicked, history, &WindowHistory::redo);
+    // A field edited and not yet left can be undone too.
+    const auto can_undo = [this, undo] {
+        undo->setEnabled(!is_converting() && (history->stack().canUndo() || history->has_pending()));
+    };
+    connect(&history->stack(), &QUndoStack::canUndoChanged, undo, can_undo);
+    for (QTextEdit *field : findChildren<QTextEdit *>())
+        connect(field, &QTextEdit::textChanged, undo, can_undo);
+    connect(&history->stack(), &QUndoStack::canRedoChanged, redo,
+            [this, redo](bool can) { redo->setEnabled(!is_converting() && can); });
+    connect(form, &WindowForm::fitted, history, &WindowHistory::record_with_picture);
 }
 
 bool MyMainWindow::validate_inputs()
@@ -353,6 +392,7 @@ void MyMainWindow::take_centre(vemora::Point chosen)
     center = chosen;
     ui->textEdit_select_center_x->setPlainText(QString::number(chosen.x));
     ui->textEdit_select_center_y->setPlainText(QString::number(chosen.y));
+    history->record();
 }
 
 void MyMainWindow::browse_img_file()
@@ -368,6 +408,7 @@ void MyMainWindow::browse_output_directory()
 void MyMainWindow::open_picture(const QString &path)
 {
     ui->textEdit_select_img->setPlainText(path);
+    history->record();
     browse->note_picture(path);
     picture_chosen(path);
 }

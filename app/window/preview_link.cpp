@@ -70,21 +70,36 @@ PreviewLink::PreviewLink(const PreviewPlaces &places, const WindowForm &windowFo
 
 void PreviewLink::add_tools(QWidget &tab, QBoxLayout &column)
 {
-    auto *tools = new QHBoxLayout;
+    // Two rows, so that the tools fit beside the settings on small screens:
+    // what is shown, then the zoom.
+    auto *views = new QHBoxLayout;
+    auto *zooms = new QHBoxLayout;
     auto *colours = new QCheckBox(&tab);
     colours->setObjectName("checkBox_preview_colours");
     colours->setText("Mosaic colours (approximate)");
-    tools->addWidget(colours);
-    tools->addStretch(1);
+    views->addWidget(colours);
+    views->addStretch(1);
+    zooms->addStretch(1);
     // Their captions and tooltips are said with the others (WindowLanguages).
-    auto *fit = new QPushButton("Fit", &tab);
-    fit->setObjectName("btn_zoom_fit");
-    auto *actual = new QPushButton("1:1", &tab);
-    actual->setObjectName("btn_zoom_actual");
-    tools->addWidget(fit);
-    tools->addWidget(actual);
-    column.addLayout(tools);
+    const auto button = [&tab](QHBoxLayout *row, const char *name, const char *caption) {
+        auto *made = new QPushButton(QString::fromUtf8(caption), &tab);
+        made->setObjectName(name);
+        made->setProperty("role", QStringLiteral("tool"));
+        row->addWidget(made);
+        return made;
+    };
+    QPushButton *alone = button(views, "btn_picture_alone", "Before");
+    alone->setCheckable(true);
+    QPushButton *out = button(zooms, "btn_zoom_out", "\u2212");
+    QPushButton *in = button(zooms, "btn_zoom_in", "+");
+    QPushButton *fit = button(zooms, "btn_zoom_fit", "Fit");
+    QPushButton *actual = button(zooms, "btn_zoom_actual", "1:1");
+    column.addLayout(views);
+    column.addLayout(zooms);
     connect(colours, &QCheckBox::toggled, netPreview, &NetPreview::set_show_colours);
+    connect(alone, &QPushButton::toggled, netPreview, &NetPreview::set_picture_alone);
+    connect(out, &QPushButton::clicked, netPreview, &NetPreview::zoom_out);
+    connect(in, &QPushButton::clicked, netPreview, &NetPreview::zoom_in);
     connect(fit, &QPushButton::clicked, netPreview, &NetPreview::zoom_to_fit);
     connect(actual, &QPushButton::clicked, netPreview, &NetPreview::zoom_to_actual);
 }

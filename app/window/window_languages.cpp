@@ -40,6 +40,12 @@ struct TooltipRow {
 const TooltipRow kTooltipRows[] = {
     {"btn_zoom_fit", QT_TRANSLATE_NOOP("MainWindow", "Show the whole picture")},
     {"btn_zoom_actual", QT_TRANSLATE_NOOP("MainWindow", "One picture pixel to one screen pixel")},
+    {"btn_zoom_in", QT_TRANSLATE_NOOP("MainWindow", "Zoom in")},
+    {"btn_zoom_out", QT_TRANSLATE_NOOP("MainWindow", "Zoom out")},
+    {"btn_picture_alone",
+     QT_TRANSLATE_NOOP("MainWindow", "The picture before the conversion, without the net; hold \\ on the preview for a glance")},
+    {"btn_undo", QT_TRANSLATE_NOOP("MainWindow", "Undo the last change of the settings")},
+    {"btn_redo", QT_TRANSLATE_NOOP("MainWindow", "Redo the change undone last")},
 };
 
 QString caption(const vemora::gui::CaptionRow &row)
@@ -120,6 +126,7 @@ void WindowLanguages::say_captions()
             widget->setToolTip(QCoreApplication::translate("MainWindow", row.english));
     if (auto *help = captioned.findChild<QTextBrowser *>(QStringLiteral("textBrowser")))
         help->setText(QCoreApplication::translate("MainWindow", vemora::gui::help_text_source()));
+    emit captions_said();
 }
 
 bool WindowLanguages::eventFilter(QObject *watched, QEvent *event)

@@ -85,6 +85,11 @@ void LanguagesTest::captions_followTheLanguageLabels_data()
         {"label_15", "Save Converted files to directory", "Speichern unter"},
         {"btn_browse_output", "Browse", "Stöbern"},
         {"btn_cancel", "Cancel", "Abbrechen"},
+        {"btn_undo", "Undo", "Rückgängig"},
+        {"btn_redo", "Redo", "Wiederholen"},
+        {"btn_picture_alone", "Before", "Vorher"},
+        {"btn_zoom_in", "+", "+"},
+        {"btn_zoom_out", "\u2212", "\u2212"},
         {"btn_open_folder", "Open folder", "Ordner öffnen"},
     };
     for (const auto &row : rows)
@@ -257,6 +262,9 @@ void LanguagesTest::germanDictionary_isTheTranslationsView()
         {"Auto", "Automatisch"},
         {"Mosaic colours (approximate)", "Mosaikfarben (angenähert)"},
         {"Cancel", "Abbrechen"},
+        {"Undo", "Rückgängig"},
+        {"Redo", "Wiederholen"},
+        {"Before", "Vorher"},
         {"Open folder", "Ordner öffnen"},
         {"Help", "Hilfe"},
         {"Preview", "Vorschau"},

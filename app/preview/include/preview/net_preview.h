@@ -42,6 +42,15 @@ public:
     void zoom_to_actual();
     // Zooms by the factor, keeping the picture point under position where it is.
     void zoom_about(const QPointF &position, double factor);
+    // One step in or out about the middle of the view, as a notch of the wheel does twice.
+    void zoom_in();
+    void zoom_out();
+    // Moves the view by that many widget pixels.
+    void pan_by(const QPointF &distance);
+    // Shows the picture alone, without the net or the mosaic: the picture
+    // before the conversion. Holding Backslash on the preview shows it too.
+    void set_picture_alone(bool alone);
+    bool shows_picture_alone() const { return pictureAlone_ || aloneHeld_; }
     bool fits() const { return fit_; }
     double zoom() const;
     // Full-picture pixels to widget pixels, as drawn now; its inverse maps presses.
@@ -75,6 +84,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     bool net_accepted() const { return has_picture() && params_ && refusal_.isEmpty() && !sketch_.problem; }
@@ -120,6 +131,8 @@ private:
     vemora::ColourMode mode_ = vemora::ColourMode::MaxColor;
     vemora::preview::NetSketch sketch_;
     bool showColours_ = false;
+    bool pictureAlone_ = false;
+    bool aloneHeld_ = false; // Backslash held on the preview
     bool german_ = false;
 };
 

@@ -24,6 +24,7 @@ class Select_Center_window;
 class WindowBrowse;
 class WindowCentre;
 class WindowForm;
+class WindowHistory;
 class WindowLanguages;
 class WindowRun;
 class WindowStatus;
@@ -84,6 +85,8 @@ public:
     WindowStatus &status_line() const { return *statusLine; }
     // The Browse dialogs.
     WindowBrowse &browse_dialogs() const { return *browse; }
+    // The undo history of the settings.
+    WindowHistory &settings_history() const { return *history; }
     // Whether the result windows open after a run.
     bool show_result() const;
     // The result windows of the last run.
@@ -145,6 +148,8 @@ private:
     void set_up_fields();
     // Lays out the preview beside the settings and links it to the form.
     void set_up_preview();
+    // The undo history of the settings, and its buttons.
+    void set_up_history();
     // Where the result windows open, for the window as it lies now.
     ResultPlaces result_places_now() const;
 
@@ -157,5 +162,6 @@ private:
     WindowBrowse *browse = nullptr;
     ResultWindows *results = nullptr;
     PreviewLink *link = nullptr; // the preview, and what it shows
+    WindowHistory *history = nullptr;
     QObject *imageFocusHook = nullptr; // confirms a typed path when the image field loses focus
 };

@@ -50,6 +50,8 @@ signals:
     // form and the other parts say theirs now, and the caption table follows,
     // so it has the last word on the widgets it names.
     void saying_captions();
+    // Every caption and tooltip was said, the table's last.
+    void captions_said();
     // A switch made language the one shown; its captions are said.
     void language_switched(const QString &language);
 
