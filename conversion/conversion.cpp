@@ -11,6 +11,7 @@
 #include "input/picture_input.h"
 #include "output/png_encoding.h"
 #include "input/row_decoder.h"
+#include "input/still_formats.h"
 #include "util/large_picture.h"
 #include "util/host_window.h"
 #include "net/net_generator.h"
@@ -280,6 +281,10 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
         convert_decoded(image, request, files, outcome, host);
         outcome.outputs = files;
     });
+    // Only one frame of an animation is converted: the user is told.
+    if (outcome.ok())
+        if (std::optional<FramesNote> note = frames_note(request.image_path))
+            outcome.warnings.push_back(note->text());
     return outcome;
 }
 

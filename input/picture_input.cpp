@@ -6,6 +6,7 @@
 #include "picture_jpeg_check.h"
 #include "reduced_cache.h"
 #include "png_chunks.h"
+#include "still_readers.h"
 
 #include "util/fan_out.h"
 
@@ -157,6 +158,8 @@ DecodedPicture decode_file(const std::string &path)
 {
     if (std::optional<Problem> problem = look_at_file(path).problem)
         return *std::move(problem);
+    if (std::optional<DecodedPicture> own = decode_own_still_file(path))
+        return *std::move(own);
     // OpenCV reads from the file itself, only as far as decoding needs.
     return decode_with(path, [&path] { return cv::imread(path, cv::IMREAD_COLOR); });
 }
@@ -192,6 +195,8 @@ DecodedPicture decode_in_memory(const std::vector<unsigned char> &bytes, const s
 {
     if (bytes.empty())
         return Problem{ProblemCode::FileEmpty, {path}};
+    if (std::optional<DecodedPicture> own = decode_own_still(bytes.data(), bytes.size(), path))
+        return *std::move(own);
     // Read-only, so the cast leaves the bytes as they are.
     const FileHandle file(::fmemopen(const_cast<unsigned char *>(bytes.data()), bytes.size(), "rb"));
     if (!file)
@@ -254,7 +259,9 @@ ScreenCopy shrunk_for_screen(cv::Mat image, cv::Size full, double scale)
 
 Result<ScreenCopy> whole_copy(const std::string &path, cv::Size box, double min_pixels)
 {
-    DecodedPicture whole = decode_with(path, [&path] { return cv::imread(path, cv::IMREAD_COLOR); });
+    std::optional<DecodedPicture> own = decode_own_still_file(path);
+    DecodedPicture whole = own ? *std::move(own)
+                               : decode_with(path, [&path] { return cv::imread(path, cv::IMREAD_COLOR); });
     if (!whole)
         return whole.problem();
     const cv::Mat &image = whole.value();

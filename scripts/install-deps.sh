@@ -12,6 +12,7 @@ $SUDO apt-get install -y --no-install-recommends \
   clang libclang-rt-14-dev \
   libopencv-contrib-dev opencv-data \
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg \
+  libheif-dev libgif-dev libwebp-dev colord-data \
   xvfb xauth openbox xdotool imagemagick \
   desktop-file-utils appstream dpkg-dev opencv-doc gnome-backgrounds \
   time file python3

@@ -16,7 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 LUPDATE=${LUPDATE:-lupdate}
-SOURCES=(app picker subject util colour resources/dashboard.ui)
+SOURCES=(app picker subject util colour input resources/dashboard.ui)
 
 refresh() {
   "$LUPDATE" -locations none -no-obsolete -extensions cpp,h,ui "${SOURCES[@]}" -ts "$@"

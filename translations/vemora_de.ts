@@ -342,6 +342,17 @@
     </message>
 </context>
 <context>
+    <name>PictureInput</name>
+    <message>
+        <source>The picture is an animation of %1 frames: only its first frame was converted.</source>
+        <translation>Das Bild ist eine Animation aus %1 Einzelbildern: nur das erste wurde umgewandelt.</translation>
+    </message>
+    <message>
+        <source>The picture is an animated PNG of %1 frames: only its default image was converted.</source>
+        <translation>Das Bild ist ein animiertes PNG aus %1 Einzelbildern: nur sein Standardbild wurde umgewandelt.</translation>
+    </message>
+</context>
+<context>
     <name>Problem</name>
     <message>
         <source>The picture &quot;%1&quot; does not exist.</source>

@@ -54,15 +54,15 @@ for row in "${table[@]}"; do
 done
 [ "$(first_value o/Quick_mosaic.mov format_tags=major_brand | tr -d ' ')" = qt ] || fail "a .mov written as another kind of file"
 
-# An animated GIF stays a picture, as before there were videos: the picture
-# decoder says what it says of it, and no mosaic video appears.
+# An animated GIF stays a picture, as before there were videos: its first
+# frame is converted, one warning line says so, and no mosaic video appears.
 make_clip moving.gif
 run --output-dir gif moving.gif
-expect_status 1 "an animated GIF"
-grep -q '^vemora-convert: moving.gif: The file "moving.gif" could not be read as a picture' err \
-  || fail "an animated GIF is not refused as a picture"
-[ "$(tail -n 1 err)" = "Converted 0 of 1 picture" ] || fail "an animated GIF counted as a file"
-[ ! -e gif/moving_mosaic.mkv ] || fail "an animated GIF became a mosaic video"
+expect_status 0 "an animated GIF"
+grep -qx 'vemora-convert: moving.gif: converted with a warning: The picture is an animation of [0-9]* frames: only its first frame was converted.' err \
+  || fail "an animated GIF is not converted as a picture with one warning"
+[ "$(tail -n 1 err)" = "Converted 1 of 1 picture" ] || fail "an animated GIF counted as a file"
+only_files gif moving_net.png moving_color_output.png moving_output.svg
 
 # A clip beside a picture: the picture keeps its three files, the clip gets one.
 ff -f lavfi -i testsrc2=size=96x64 -frames:v 1 still.png || fail "fixture still.png"

@@ -8,8 +8,9 @@
 namespace vemora {
 
 // Whether the file at path is converted as a picture or as a video: a
-// video when OpenCV reads no picture from it and FFmpeg recognizes a movie
-// container in its first bytes. Cheap: it reads the start of a regular
+// video when its first bytes show no still picture (JPEG, PNG, GIF, WebP,
+// HEIF or AVIF, whatever its name), OpenCV reads no picture from it and
+// FFmpeg recognizes a movie container in its first bytes. Cheap: it reads the start of a regular
 // file and decodes nothing, so a batch can name every input's outputs
 // before converting any. Animated GIF, PNG and WebP stay pictures, and so
 // does whatever is no regular file, for the picture's checks to name.
