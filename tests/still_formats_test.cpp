@@ -213,6 +213,8 @@ TEST_F(StillFormats, CutOffFilesAreRefusedClearly)
         for (const auto &[cut, bytes] : {std::pair{"half", half}, {"20 bytes", head}}) {
             const std::string name = std::string(c.name) + ", " + cut;
             const std::string path = write(c.name, bytes);
+            // Refused as the picture it begins as, not as a video.
+            EXPECT_EQ(media_kind_of(path), MediaKind::Picture) << name;
             EXPECT_EQ(problem_text(decode_picture(path)), undecodable(path)) << name;
             EXPECT_EQ(problem_text(decode_picture_bytes(bytes, path)), undecodable(path)) << name;
             EXPECT_EQ(problem_text(decode_screen_copy(path, cv::Size(100, 100))), undecodable(path)) << name;
