@@ -289,36 +289,44 @@
         <source>&lt;b&gt;How to use the program: &lt;/b&gt;&lt;br&gt;&lt;b&gt;1)&lt;/b&gt; Select a picture for the conversion by clicking on the upper &apos;&apos;Browse&apos;&apos;-Button. &lt;br&gt;&lt;b&gt;2)&lt;/b&gt; Select, whether a linear or exponential growth shall be used for conversion. &lt;br&gt;a) Linear – The pixels are growing row by row by an absolute number. &lt;br&gt;b) Exponential – The pixels are growing row by row by a typed in factor, while the resulting pixel size of each row is determined by using rounding. &lt;br&gt;&lt;b&gt;3)&lt;/b&gt; Select, how the colour of the vemora shall be originated. &lt;br&gt;a) Most frequently – The most often occurring colour from the mother-picture within a specific area determines the colour of the whole square of the resulting net structure. &lt;br&gt;b) Random – One random colour from the mother-picture within a specific area determines the colour of the whole square of the resulting net structure. &lt;br&gt;c) Average – The colours of the resulting net structures are calculated through the RGB- values by evaluating all pixels from the mother-picture. &lt;br&gt;&lt;b&gt;4)&lt;/b&gt; Select the size of the high-resolution center (Detail area), it has to be a natural number (e.g. 1;3;400), which will determine the height and the width of the center square measured in pixels. &lt;br&gt;&lt;b&gt;5)&lt;/b&gt; Select, what resolution the first row, that is surrounding the center, should have. It has to be a natural number that is equal or smaller than the size of the center. (e.g. if the center measures 10x10 pixels, the first row has to be &apos;&apos;10&apos;&apos; or smaller. &lt;br&gt;&lt;b&gt;6)&lt;/b&gt; Select how fast the pixels should grow by typing a pixel-incrementor. For the linear growth it should be an absolute number bigger than &apos;&apos;0&apos;&apos; (e.g. 0.3 or 1.29), for the exponential growth it should be a factor which is bigger than &apos;&apos;1&apos;&apos; (e.g. 1.03 or 2.5). Don&apos;t use a comma, use a dot. &lt;br&gt;&lt;b&gt;7)&lt;/b&gt; Select the origin of the center by clicking on the button. A window will open where you can set a red center mark. You then have to save this location. Alternatively you can set the location of the center by typing the specific value for x and y (number of pixels measured from the upper left corner) &lt;br&gt;&lt;b&gt;8)&lt;/b&gt; Click the box if you want the result to be shown up after conversion. &lt;br&gt;&lt;b&gt;9)&lt;/b&gt; Choose where to save the converted SVG and PNG files, as well as the net-structure, after the conversion. &lt;br&gt;&lt;b&gt;10)&lt;/b&gt; Click the convert button! The loading bars will load and the results will be created.&lt;br&gt;&lt;b&gt;11)&lt;/b&gt; Preview – The &apos;&apos;Preview&apos;&apos; tab shows the net over the picture. Press on the picture to set the center there. The mouse wheel zooms, &apos;&apos;Fit&apos;&apos; shows the whole picture and &apos;&apos;1:1&apos;&apos; its own pixels; drag with the right or middle mouse button to pan. &lt;br&gt;&lt;b&gt;12)&lt;/b&gt; &apos;&apos;Auto&apos;&apos; sets the center by itself: on the largest face, else on the most salient region, else in the middle. &lt;br&gt;&lt;b&gt;13)&lt;/b&gt; &apos;&apos;Cancel&apos;&apos; stops a running conversion; nothing is written. &lt;br&gt;&lt;b&gt;14)&lt;/b&gt; You can also drop a picture file onto the window instead of using &apos;&apos;Browse&apos;&apos;. After a conversion, &apos;&apos;Open folder&apos;&apos; opens the folder the files were written to. &lt;br&gt;&lt;b&gt;15)&lt;/b&gt; A linear increment counts in whole pixels: its fraction is dropped (e.g. 2.7 grows by 2 pixels, and anything below 1 by 1 pixel). &lt;br&gt;&lt;b&gt;16)&lt;/b&gt; Videos – Choose or drop a video like a picture. The slider under the preview picks the frame that the preview, the center selection and &apos;&apos;Auto&apos;&apos; show. &apos;&apos;Follow the subject&apos;&apos; lets the detail area follow the face or region &apos;&apos;Auto&apos;&apos; finds, frame by frame. &apos;&apos;Convert&apos;&apos; writes one video of mosaics with the sound kept.</source>
         <translation>&lt;b&gt;Wie das Programm verwendet wird: &lt;/b&gt;&lt;br&gt;&lt;b&gt;1)&lt;/b&gt; Wähle, durch einen Klick auf den &apos;&apos;Stöbern&apos;&apos;-Button ein Bild für die Umwandlung.&lt;br&gt;&lt;b&gt;2)&lt;/b&gt; Wähle aus, ob für die Umwandlung ein lineares oder exponentielles Pixelwachstum genutzt werden sollte.&lt;br&gt;a) Linear – Die Quadrate einer Reihe wachsen im Verhältnis zur vorherigen um einen absoluten Wert. Die Größe wird auf ganze Pixel gerundet.&lt;br&gt;b) Exponentiell – Die Quadrate einer Reihe wachsen im Verhältnis zur vorherigen um einen bestimmten Faktor. Die Größe wird auf ganze Pixel gerundet.&lt;br&gt;&lt;b&gt;3)&lt;/b&gt; Wähle aus, wie sich die Farben des Vemora ergeben sollen.&lt;br&gt;a) Häufigste – Die im Bereich am häufigsten auftretende Farbe wird zur Färbung des kompletten&lt;br&gt;Quadrates genutzt.&lt;br&gt;b) Zufällige – Eine zufällige im Bereich auftretende Farbe wird zur Färbung des kompletten&lt;br&gt;Quadrates genutzt.&lt;br&gt;c) Berechnen – Die Farbe eines Quadrates des Vemora wird durch Auswertung aller RGB-Werte genau berechnet. (längere Ladezeiten)&lt;br&gt;&lt;b&gt;4)&lt;/b&gt; Bestimme die Größe des detaillierten Zentrums (in Pixeln im Quadrat) durch Eingeben einer&lt;br&gt;natürlichen Zahl (mindestens &apos;&apos;1&apos;&apos;), in welchem die Originalauflösung erhalten bleibt.&lt;br&gt;&lt;b&gt;5)&lt;/b&gt; Bestimme die Größe der ersten das Zentrum umgebenden Reihe von Quadraten durch Eingeben einer natürlichen Zahl (mindestens &apos;&apos;1&apos;&apos;). Die Quadrate der ersten Reihe dürfen NICHT größer als das gesamte Zentrum sein.&lt;br&gt;&lt;b&gt;6)&lt;/b&gt; Bestimme, wie schnell die Pixel vom Zentrum zu den Rändern des Bildes hin anwachsen sollen. Für das lineare Wachstum sollte eine absolute rationale Zahl &gt;0 gewählt werden (z.B. 0.4 oder 2.47), für das exponentielle ein Faktor &gt;1 (z.B. 1.02 oder 2). Nutze kein Komma, sondern einen Punkt.&lt;br&gt;&lt;b&gt;7)&lt;/b&gt; Bestimme den Mittelpunkt des Zentrums durch Anklicken des Buttons. Ein Fenster öffnet sich, in welchem man durch Klicken eine rote Markierung setzen kann. Diesen &apos;&apos;Mittelpunkt&apos;&apos; kann man dann durch Klicken auf &apos;&apos;Speichern&apos;&apos; festsetzen. Alternativ oder zur nachträglichen Feinjustierung kann man den genauen Mittelpunkt manuell eingeben. Der x-Wert wird von links gemessen, der y-Wert von oben. &lt;br&gt;&lt;b&gt;8)&lt;/b&gt; Klicke auf die Box, wenn du wünschst, dass sich das Ergebnis nach der Umwandlung automatisch öffnet. &lt;br&gt;&lt;b&gt;9)&lt;/b&gt; Wähle, wo die PNG, sowie die SVG Datei und die erstellte Netzstruktur nach der Konvertierung gespeichert werden soll. Wähle einen Ordner durch Klicken auf den &apos;&apos;Stöbern&apos;&apos;-Button. &lt;br&gt;&lt;b&gt;10)&lt;/b&gt; Klicke auf &apos;&apos;Umwandeln&apos;&apos;, die Konvertierung beginnt und die beiden Ladebalken zeigen den Fortschritt an.&lt;br&gt;&lt;b&gt;11)&lt;/b&gt; Vorschau – Der Reiter &apos;&apos;Vorschau&apos;&apos; zeigt das Netz über dem Bild. Ein Klick auf das Bild setzt dort den Mittelpunkt des Zentrums. Das Mausrad zoomt, &apos;&apos;Fit&apos;&apos; zeigt das ganze Bild und &apos;&apos;1:1&apos;&apos; seine eigenen Pixel; mit gedrückter rechter oder mittlerer Maustaste verschiebt man den Ausschnitt. &lt;br&gt;&lt;b&gt;12)&lt;/b&gt; &apos;&apos;Automatisch&apos;&apos; setzt den Mittelpunkt selbst: auf das größte Gesicht, sonst auf den auffälligsten Bereich, sonst in die Mitte. &lt;br&gt;&lt;b&gt;13)&lt;/b&gt; &apos;&apos;Abbrechen&apos;&apos; beendet eine laufende Umwandlung; es wird nichts gespeichert. &lt;br&gt;&lt;b&gt;14)&lt;/b&gt; Statt über &apos;&apos;Stöbern&apos;&apos; kann man ein Bild auch als Datei auf das Fenster ziehen und dort fallen lassen. Nach einer Umwandlung öffnet &apos;&apos;Ordner öffnen&apos;&apos; den Ordner, in dem die Dateien gespeichert wurden. &lt;br&gt;&lt;b&gt;15)&lt;/b&gt; Ein lineares Wachstum zählt in ganzen Pixeln: Die Nachkommastellen entfallen (z.B. wächst 2.7 um 2 Pixel, alles unter 1 um 1 Pixel). &lt;br&gt;&lt;b&gt;16)&lt;/b&gt; Videos – Ein Video wählt man wie ein Bild oder lässt es auf das Fenster fallen. Der Schieberegler unter der Vorschau wählt das Bild des Videos, das die Vorschau, die Mittelpunktwahl und &apos;&apos;Automatisch&apos;&apos; zeigen. &apos;&apos;Motiv folgen&apos;&apos; lässt das Zentrum Bild für Bild dem Gesicht oder Bereich folgen, den &apos;&apos;Automatisch&apos;&apos; findet. &apos;&apos;Umwandeln&apos;&apos; schreibt ein Video aus Mosaiken, der Ton bleibt erhalten.</translation>
     </message>
+    <message>
+        <source>Before</source>
+        <translation>Vorher</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>The picture before the conversion, without the net; hold \ on the preview for a glance</source>
+        <translation>Das Bild vor der Umwandlung, ohne Netz; für einen kurzen Blick \ auf der Vorschau gedrückt halten</translation>
+    </message>
+    <message>
+        <source>Undo the last change of the settings</source>
+        <translation>Die letzte Änderung der Einstellungen rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Redo the change undone last</source>
+        <translation>Die zuletzt rückgängig gemachte Änderung wiederholen</translation>
+    </message>
 </context>
 <context>
     <name>NetPreview</name>
     <message>
-        <source>row</source>
-        <translation>Reihe</translation>
-    </message>
-    <message>
-        <source>rows</source>
-        <translation>Reihen</translation>
-    </message>
-    <message>
-        <source>block</source>
-        <translation>Block</translation>
-    </message>
-    <message>
-        <source>blocks</source>
-        <translation>Blöcke</translation>
-    </message>
-    <message>
         <source>first row %1 (default)</source>
         <translation>erste Reihe %1 (Standard)</translation>
-    </message>
-    <message>
-        <source>pixel</source>
-        <translation>Pixel</translation>
-    </message>
-    <message>
-        <source>pixels</source>
-        <translation>Pixel</translation>
     </message>
     <message>
         <source>increment %1 → %2</source>
@@ -340,6 +348,27 @@
         <source>reading the full picture …</source>
         <translation>das ganze Bild wird gelesen …</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 row(s)</source>
+        <translation>
+            <numerusform>%1 Reihe</numerusform>
+            <numerusform>%1 Reihen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 block(s)</source>
+        <translation>
+            <numerusform>%1 Block</numerusform>
+            <numerusform>%1 Blöcke</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pixel(s)</source>
+        <translation>
+            <numerusform>%1 Pixel</numerusform>
+            <numerusform>%1 Pixel</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PictureInput</name>
@@ -350,6 +379,18 @@
     <message>
         <source>The picture is an animated PNG of %1 frames: only its default image was converted.</source>
         <translation>Das Bild ist ein animiertes PNG aus %1 Einzelbildern: nur sein Standardbild wurde umgewandelt.</translation>
+    </message>
+    <message>
+        <source>The picture&apos;s metadata could not be read: it was left out.</source>
+        <translation>Die Metadaten des Bildes konnten nicht gelesen werden: Sie wurden weggelassen.</translation>
+    </message>
+    <message>
+        <source>The picture&apos;s colour profile is for grey pictures: its colours were converted to sRGB and the colour output carries no profile.</source>
+        <translation>Das Farbprofil des Bildes ist für Graustufenbilder: Seine Farben wurden nach sRGB umgerechnet, und die Farbausgabe trägt kein Profil.</translation>
+    </message>
+    <message>
+        <source>The picture&apos;s colour profile is for CMYK pictures: its colours were converted to sRGB and the colour output carries no profile.</source>
+        <translation>Das Farbprofil des Bildes ist für CMYK-Bilder: Seine Farben wurden nach sRGB umgerechnet, und die Farbausgabe trägt kein Profil.</translation>
     </message>
 </context>
 <context>
@@ -609,12 +650,32 @@
         <source>Video %1: %2.</source>
         <translation>Video %1: %2.</translation>
     </message>
+    <message>
+        <source>%1 of %2 files written, %3 refused; the rest was cancelled.</source>
+        <translation>%1 von %2 Dateien geschrieben, %3 abgelehnt; der Rest wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 files written, %3 refused.</source>
+        <translation>%1 von %2 Dateien geschrieben, %3 abgelehnt.</translation>
+    </message>
+    <message>
+        <source>File %1 of %2: %3</source>
+        <translation>Datei %1 von %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>Select_Center_window</name>
     <message>
         <source>Save</source>
         <translation>Speichern</translation>
+    </message>
+</context>
+<context>
+    <name>ShownNumbers</name>
+    <message>
+        <source>en_US</source>
+        <comment>the locale whose digits and grouping this language&apos;s numbers follow</comment>
+        <translation>de_DE</translation>
     </message>
 </context>
 </TS>

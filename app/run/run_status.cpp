@@ -74,6 +74,16 @@ RunStatus folder_not_opened_status(const QString &folder)
     return status;
 }
 
+RunStatus files_done_status(int written, int files, int refused, bool cancelled)
+{
+    RunStatus status = plain_status(RunStatus::Kind::FilesDone);
+    status.written_files = written;
+    status.file_count = files;
+    status.refused_files = refused;
+    status.rest_cancelled = cancelled;
+    return status;
+}
+
 QString reason_text(const RunStatus &status)
 {
     if (status.problem)
@@ -118,7 +128,9 @@ QString why_text(const RunStatus &status)
 
 } // namespace
 
-QString status_text(const RunStatus &status)
+namespace {
+
+QString kind_text(const RunStatus &status)
 {
     switch (status.kind) {
     case RunStatus::Kind::Idle:
@@ -138,10 +150,31 @@ QString status_text(const RunStatus &status)
     case RunStatus::Kind::FolderNotOpened:
         return QCoreApplication::translate("RunStatus", "The folder %1 could not be opened: no file manager took it.")
             .arg(status.folder);
+    case RunStatus::Kind::FilesDone:
+        return (status.rest_cancelled
+                    ? QCoreApplication::translate("RunStatus",
+                                                  "%1 of %2 files written, %3 refused; the rest was cancelled.")
+                    : QCoreApplication::translate("RunStatus", "%1 of %2 files written, %3 refused."))
+            .arg(status.written_files)
+            .arg(status.file_count)
+            .arg(status.refused_files);
     case RunStatus::Kind::CentreFound:
         return QCoreApplication::translate("RunStatus", "Centre %1 (%2)").arg(status.centre, why_text(status));
     }
     return {};
+}
+
+} // namespace
+
+QString status_text(const RunStatus &status)
+{
+    const QString text = kind_text(status);
+    if (status.file_count > 1 && status.file_number > 0)
+        return QCoreApplication::translate("RunStatus", "File %1 of %2: %3")
+            .arg(status.file_number)
+            .arg(status.file_count)
+            .arg(text);
+    return text;
 }
 
 } // namespace vemora::gui

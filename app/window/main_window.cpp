@@ -8,6 +8,7 @@
 #include "window_fit.h"
 #include "window/preview_link.h"
 #include "window/result_windows.h"
+#include "window/window_batch.h"
 #include "window/window_browse.h"
 #include "window/window_centre.h"
 #include "window/window_form.h"
@@ -78,10 +79,11 @@ MyMainWindow::MyMainWindow()
     connect(link, &PreviewLink::picture_loaded, this, &MyMainWindow::fit_fields_to_picture);
     connect(link, &PreviewLink::centre_chosen, this, [this](vemora::Point chosen) {
         // The centre fields are the run's; a run under way keeps them.
-        if (!is_converting())
+        if (!busy())
             take_centre(chosen);
     });
     set_up_history();
+    wire_batch();
     conversion->guard_while_running(run_changing_controls());
     auto *shortcuts = new WindowShortcuts(*this);
     connect(languages, &WindowLanguages::captions_said, shortcuts, &WindowShortcuts::name_keys);
@@ -122,6 +124,7 @@ void MyMainWindow::wire_controls()
         connect(radio, &QRadioButton::toggled, this, &MyMainWindow::checkGrowthType);
     connect(ui->btn_browse_output, &QPushButton::clicked, this, &MyMainWindow::browse_output_directory);
     connect(browse, &WindowBrowse::picture_chosen, this, &MyMainWindow::open_picture);
+    connect(browse, &WindowBrowse::pictures_chosen, this, &MyMainWindow::convert_files);
     connect(browse, &WindowBrowse::folder_chosen, this, [this](const QString &folder) {
         output_dir = folder;
         ui->textEdit_save_dir->setPlainText(output_dir);
@@ -139,7 +142,12 @@ void MyMainWindow::wire_controls()
     connect(languages, &WindowLanguages::language_switched, this,
             [this](const QString &language) { selected_language = language; });
     // As Browse, and refused like Browse while a run disables the field.
-    new PictureDrop(*this, *ui->textEdit_select_img, [this](const QString &path) { open_picture(path); });
+    new PictureDrop(*this, *ui->textEdit_select_img, [this](const QStringList &paths) {
+        if (paths.size() == 1)
+            open_picture(paths.front());
+        else
+            convert_files(paths);
+    });
 
     // The run converts exactly the picture the image field shows, typed or browsed.
     connect(ui->textEdit_select_img, &QTextEdit::textChanged, this,
@@ -151,17 +159,96 @@ void MyMainWindow::wire_run()
     conversion = new WindowRun(kFixedCopy, this);
     connect(conversion, &WindowRun::net_progress, ui->progressBar_net_gen, &QProgressBar::setValue);
     connect(conversion, &WindowRun::colour_progress, ui->progressBar_color_appl, &QProgressBar::setValue);
-    connect(conversion, &WindowRun::running_changed, ui->btn_cancel, &QPushButton::setEnabled);
-    connect(conversion, &WindowRun::status_changed, statusLine, &WindowStatus::show_status);
-    connect(conversion, &WindowRun::refused, statusLine, &WindowStatus::refuse);
+    // A run of several files keeps Cancel between its files.
+    connect(conversion, &WindowRun::running_changed, ui->btn_cancel,
+            [this](bool running) { ui->btn_cancel->setEnabled(running || batch->active()); });
+    connect(conversion, &WindowRun::status_changed, statusLine,
+            [this](const vemora::gui::RunStatus &status) { statusLine->show_status(counted(status)); });
+    connect(conversion, &WindowRun::refused, statusLine,
+            [this](const vemora::gui::RunStatus &refusal) { statusLine->refuse(counted(refusal)); });
     connect(conversion, &WindowRun::written, this,
             [this](const vemora::gui::RunStatus &written, const vemora::ConversionOutcome &outcome) {
-                statusLine->show_status(written);
+                statusLine->show_status(counted(written));
                 // The pictures are only kept when Show Result was ticked.
                 if (!outcome.color_output.empty())
                     results->show(outcome.color_output, outcome.input, result_places_now());
             });
-    connect(conversion, &WindowRun::finished, this, &MyMainWindow::run_ended);
+    connect(conversion, &WindowRun::finished, this, [this](const vemora::ConversionOutcome &outcome) {
+        if (batch->active()) {
+            if (outcome.ok())
+                batch->file_written();
+            else
+                batch->file_refused(vemora::gui::reason_text(statusLine->status()));
+            return;
+        }
+        emit run_ended();
+    });
+}
+
+void MyMainWindow::wire_batch()
+{
+    batch = new WindowBatch(this);
+    connect(batch, &WindowBatch::next, this, [this](const QString &path) {
+        // Each file gets the fields opening it alone gives, from those the
+        // run began with; the run takes no undo steps.
+        history->restore(batchStart);
+        ui->textEdit_select_img->setPlainText(path);
+        browse->note_picture(path);
+        form->picture_chosen(path);
+        batchWaiting = path;
+        // A picture already loaded goes on now; any other once the preview read it.
+        const WindowPreview &shown = link->shown();
+        if (shown.loaded_picture() == path)
+            convert_waiting_file();
+    });
+    connect(batch, &WindowBatch::done, this,
+            [this](int written, int total, const QStringList &refusals, bool cancelled) {
+                batchWaiting.clear();
+                batchGuard.reset();
+                ui->btn_cancel->setEnabled(is_converting());
+                history->rebase();
+                statusLine->set_refusals_boxed(true);
+                statusLine->show_status(
+                    vemora::gui::files_done_status(written, total, static_cast<int>(refusals.size()), cancelled));
+                // One line a refused file, together.
+                if (!refusals.isEmpty())
+                    statusLine->tell(refusals.join(QLatin1Char('\n')));
+                emit run_ended();
+            });
+    connect(link, &PreviewLink::picture_loaded, this, &MyMainWindow::convert_waiting_file);
+    connect(&link->shown(), &WindowPreview::picture_failed, this, &MyMainWindow::convert_waiting_file);
+}
+
+void MyMainWindow::convert_files(const QStringList &paths)
+{
+    if (is_converting() || batch->active() || paths.isEmpty())
+        return;
+    batchGuard.emplace(batchGuarding, run_changing_controls());
+    ui->btn_cancel->setEnabled(true);
+    history->pause();
+    batchStart = history->current();
+    statusLine->set_refusals_boxed(false);
+    batch->start(paths);
+}
+
+void MyMainWindow::convert_waiting_file()
+{
+    if (batchWaiting.isEmpty() || !batch->active())
+        return;
+    batchWaiting.clear();
+    start_conversion();
+    // Refused by a check before it began: the next file.
+    if (!is_converting())
+        batch->file_refused(vemora::gui::reason_text(statusLine->status()));
+}
+
+vemora::gui::RunStatus MyMainWindow::counted(vemora::gui::RunStatus status) const
+{
+    if (batch->active()) {
+        status.file_number = batch->number();
+        status.file_count = batch->count();
+    }
+    return status;
 }
 
 void MyMainWindow::wire_centre()
@@ -289,13 +376,13 @@ void MyMainWindow::set_up_history()
     connect(redo, &QPushButton::clicked, history, &WindowHistory::redo);
     // A field edited and not yet left can be undone too.
     const auto can_undo = [this, undo] {
-        undo->setEnabled(!is_converting() && (history->stack().canUndo() || history->has_pending()));
+        undo->setEnabled(!busy() && (history->stack().canUndo() || history->has_pending()));
     };
     connect(&history->stack(), &QUndoStack::canUndoChanged, undo, can_undo);
     for (QTextEdit *field : findChildren<QTextEdit *>())
         connect(field, &QTextEdit::textChanged, undo, can_undo);
     connect(&history->stack(), &QUndoStack::canRedoChanged, redo,
-            [this, redo](bool can) { redo->setEnabled(!is_converting() && can); });
+            [this, redo](bool can) { redo->setEnabled(!busy() && can); });
     connect(form, &WindowForm::fitted, history, &WindowHistory::record_with_picture);
 }
 
@@ -319,7 +406,7 @@ void MyMainWindow::note_run_values(const vemora::NetParameters &net)
 
 void MyMainWindow::start_conversion()
 {
-    if (is_converting())
+    if (is_converting() || (batch->active() && !batchWaiting.isEmpty()))
         return;
     WindowPreview &shown = link->shown();
     shown.reload_if_changed(imgPath);
@@ -327,7 +414,9 @@ void MyMainWindow::start_conversion()
         return;
     // Asked anew: the file may have changed since the preview read it.
     const bool video = vemora::media_kind_of(QFile::encodeName(imgPath).toStdString()) == vemora::MediaKind::Video;
-    vemora::ConversionRequest request = form->request(imgPath, output_dir, show_result(), layer_to_put);
+    // The result windows of a run of several files would pile up: none open.
+    vemora::ConversionRequest request
+        = form->request(imgPath, output_dir, show_result() && !batch->active(), layer_to_put);
     if (video) {
         // A video's frames are not kept to be shown: there are too many.
         request.keep_pictures = false;
@@ -341,6 +430,12 @@ void MyMainWindow::start_conversion()
 
 void MyMainWindow::cancel_conversion()
 {
+    if (batch->active()) {
+        // The file under way ends unwritten, and the rest are not converted.
+        conversion->cancel();
+        batch->cancel();
+        return;
+    }
     if (!is_converting())
         return;
     conversion->cancel();
@@ -483,6 +578,11 @@ void MyMainWindow::eng_lang_application(QMouseEvent *)
 bool MyMainWindow::is_converting() const
 {
     return conversion->running();
+}
+
+bool MyMainWindow::busy() const
+{
+    return is_converting() || (batch && batch->active());
 }
 
 bool MyMainWindow::worker_busy() const

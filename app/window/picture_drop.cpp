@@ -8,12 +8,18 @@
 #include <QUrl>
 #include <QWidget>
 
-QString dropped_file(const QMimeData *mime)
+QStringList dropped_files(const QMimeData *mime)
 {
-    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().front().isLocalFile())
+    if (!mime || !mime->hasUrls())
         return {};
-    const QString path = mime->urls().front().toLocalFile();
-    return QFileInfo(path).isFile() ? path : QString();
+    QStringList paths;
+    for (const QUrl &url : mime->urls()) {
+        // A folder or a web address among them: the drop is not one of files.
+        if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile())
+            return {};
+        paths << url.toLocalFile();
+    }
+    return paths;
 }
 
 PictureDrop::PictureDrop(QWidget &window, const QWidget &targetField, Take take)
@@ -34,8 +40,8 @@ bool PictureDrop::eventFilter(QObject *watched, QEvent *event)
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
         return QObject::eventFilter(watched, event);
     auto *drop = static_cast<QDropEvent *>(event);
-    const QString path = dropped_file(drop->mimeData());
-    if (path.isEmpty())
+    const QStringList paths = dropped_files(drop->mimeData());
+    if (paths.isEmpty())
         return QObject::eventFilter(watched, event);
     if (!target.isEnabled()) {
         drop->ignore();
@@ -43,6 +49,6 @@ bool PictureDrop::eventFilter(QObject *watched, QEvent *event)
     }
     drop->acceptProposedAction();
     if (type == QEvent::Drop)
-        onDrop(path);
+        onDrop(paths);
     return true;
 }

@@ -21,12 +21,12 @@ QString video_patterns()
     return patterns.join(QLatin1Char(' '));
 }
 
-QString picture_dialog(const QString &folder)
+QStringList picture_dialog(const QString &folder)
 {
     const QStringList filters{QCoreApplication::translate("MainWindow", "Image Files (*.*)"),
                               QCoreApplication::translate("MainWindow", "Video Files (%1)").arg(video_patterns())};
-    return QFileDialog::getOpenFileName(nullptr, QCoreApplication::translate("MainWindow", "Open a file"), folder,
-                                        filters.join(QStringLiteral(";;")));
+    return QFileDialog::getOpenFileNames(nullptr, QCoreApplication::translate("MainWindow", "Open a file"), folder,
+                                         filters.join(QStringLiteral(";;")));
 }
 
 QString folder_dialog(const QString &folder)
@@ -44,6 +44,14 @@ WindowBrowse::WindowBrowse(QObject *parent)
 {
 }
 
+void WindowBrowse::set_picture_dialog(Dialog dialog)
+{
+    pictureDialog = [single = std::move(dialog)](const QString &folder) {
+        const QString path = single(folder);
+        return path.isEmpty() ? QStringList() : QStringList{path};
+    };
+}
+
 void WindowBrowse::note_picture(const QString &path)
 {
     lastPictureFolder = QFileInfo(path).absolutePath();
@@ -51,12 +59,15 @@ void WindowBrowse::note_picture(const QString &path)
 
 void WindowBrowse::browse_picture()
 {
-    const QString path = pictureDialog(lastPictureFolder);
+    const QStringList paths = pictureDialog(lastPictureFolder);
     // A cancelled dialog leaves the field as it was.
-    if (path.isEmpty())
+    if (paths.isEmpty())
         return;
-    note_picture(path);
-    emit picture_chosen(path);
+    note_picture(paths.front());
+    if (paths.size() == 1)
+        emit picture_chosen(paths.front());
+    else
+        emit pictures_chosen(paths);
 }
 
 void WindowBrowse::browse_folder()

@@ -80,7 +80,7 @@ void WindowHistory::record_with_picture()
 
 void WindowHistory::take(bool withPicture)
 {
-    if (applying)
+    if (applying || paused)
         return;
     const FormSnapshot now = snapshot();
     if (now == recorded)
@@ -114,6 +114,26 @@ void WindowHistory::apply(const FormSnapshot &state)
     }
     recorded = state;
     applying = false;
+}
+
+void WindowHistory::restore(const FormSnapshot &state)
+{
+    const FormSnapshot last = recorded;
+    apply(state);
+    // Only undo and redo move what the last step left.
+    recorded = last;
+}
+
+void WindowHistory::pause()
+{
+    record();
+    paused = true;
+}
+
+void WindowHistory::rebase()
+{
+    paused = false;
+    recorded = snapshot();
 }
 
 void WindowHistory::undo()

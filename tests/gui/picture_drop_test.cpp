@@ -80,7 +80,6 @@ void PictureDropTest::drop_fillsTheImageFieldOrIsRefused_data()
     QTest::newRow("picture on the image field") << "textEdit_select_img" << beach << true;
     QTest::newRow("picture on the x field") << "textEdit_select_center_x" << beach << true;
     QTest::newRow("picture on the folder field") << "textEdit_save_dir" << beach << true;
-    QTest::newRow("two pictures") << "window" << QStringList{"holiday/beach.png", "hills.png"} << false;
     QTest::newRow("a folder") << "window" << QStringList{"holiday"} << false;
     QTest::newRow("a web address") << "window" << QStringList{"https://example.org/beach.png"} << false;
     QTest::newRow("plain text on the x field") << "textEdit_select_center_x" << QStringList() << false;

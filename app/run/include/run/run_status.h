@@ -18,7 +18,18 @@ namespace vemora::gui {
 // What the status line under the progress bars says about the last run.
 // Kept as facts rather than text, so a language switch can say it again.
 struct RunStatus {
-    enum class Kind { Idle, Running, Written, Cancelled, Refused, Finding, CentreFound, PictureFitted, FolderNotOpened };
+    enum class Kind {
+        Idle,
+        Running,
+        Written,
+        Cancelled,
+        Refused,
+        Finding,
+        CentreFound,
+        PictureFitted,
+        FolderNotOpened,
+        FilesDone
+    };
     Kind kind = Kind::Idle;
     QString folder;     // Written: the output folder, absolute; FolderNotOpened: the folder
     QStringList files;  // Written: the outputs' names in that folder
@@ -35,6 +46,13 @@ struct RunStatus {
     bool filled = false;       // PictureFitted: empty fields took the picture's defaults
     bool video = false;        // PictureFitted: the size is that of a video's frames
     QByteArrayList why_words;  // CentreFound: why the centre lies there, English pieces (context "CentreReason")
+    // In a run of several files: the file under way, from 1, and how many
+    // there are (0 and 0 otherwise); FilesDone: how many were written of them.
+    int file_number = 0;
+    int file_count = 0;
+    int written_files = 0;
+    int refused_files = 0;
+    bool rest_cancelled = false; // FilesDone: Cancel ended the run before its last file
 };
 
 // A status that carries nothing but its kind: running or cancelled.
@@ -51,6 +69,9 @@ RunStatus centre_status(int x, int y, const QByteArrayList &why_words);
 // The fields were fitted to a newly chosen picture of this size.
 RunStatus fitted_status(int width, int height, bool filled, const QString &movedCentre, const QString &detail);
 RunStatus folder_not_opened_status(const QString &folder);
+// A run of several files ended: written of files were written, refused were
+// refused, and the rest was cancelled when cancelled.
+RunStatus files_done_status(int written, int files, int refused, bool cancelled);
 
 // The status line in the language of the installed translator.
 QString status_text(const RunStatus &status);

@@ -4,12 +4,16 @@
 #include "net/geometry.h"
 #include "net/net_parameters.h"
 #include "preview/picture_store.h"
+#include "run/run_guard.h"
+#include "run/run_status.h"
+#include "window/window_history.h"
 
 #include <QMainWindow>
 #include <QMap>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QButtonGroup;
@@ -21,6 +25,7 @@ class PreviewLink;
 class ResultWindows;
 struct ResultPlaces;
 class Select_Center_window;
+class WindowBatch;
 class WindowBrowse;
 class WindowCentre;
 class WindowForm;
@@ -103,6 +108,9 @@ public:
 
     // Puts a picture's path into the image field and takes it as chosen, as Browse does.
     void open_picture(const QString &path);
+    // Converts the files one after another, each with the fields opening it
+    // alone would give, as a drop or a choice of several does.
+    void convert_files(const QStringList &paths);
     // The window is closing: a run under way ends without writing anything,
     // and the windows it opened close with it.
     void window_closing();
@@ -150,6 +158,13 @@ private:
     void set_up_preview();
     // The undo history of the settings, and its buttons.
     void set_up_history();
+    void wire_batch();
+    // Converts the file a run of several waits for, once the preview read it.
+    void convert_waiting_file();
+    // A run, or a run of several files, is under way.
+    bool busy() const;
+    // The status, counting the files of a run of several.
+    vemora::gui::RunStatus counted(vemora::gui::RunStatus status) const;
     // Where the result windows open, for the window as it lies now.
     ResultPlaces result_places_now() const;
 
@@ -163,5 +178,10 @@ private:
     ResultWindows *results = nullptr;
     PreviewLink *link = nullptr; // the preview, and what it shows
     WindowHistory *history = nullptr;
+    WindowBatch *batch = nullptr;
+    QString batchWaiting;               // the file of a run of several that waits for the preview
+    FormSnapshot batchStart;            // the settings a run of several began with
+    bool batchGuarding = false;
+    std::optional<RunGuard> batchGuard; // the controls, held from the first file to the last
     QObject *imageFocusHook = nullptr; // confirms a typed path when the image field loses focus
 };

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -14,10 +15,13 @@ class WindowBrowse : public QObject {
 
 public:
     using Dialog = std::function<QString(const QString &folder)>;
+    // A picture dialog that may answer several files.
+    using PicturesDialog = std::function<QStringList(const QString &folder)>;
 
     explicit WindowBrowse(QObject *parent = nullptr);
 
-    void set_picture_dialog(Dialog dialog) { pictureDialog = std::move(dialog); }
+    void set_picture_dialog(Dialog dialog);
+    void set_pictures_dialog(PicturesDialog dialog) { pictureDialog = std::move(dialog); }
     void set_folder_dialog(Dialog dialog) { folderDialog = std::move(dialog); }
     // The picture dialog opens next in the folder of this picture, however it was chosen.
     void note_picture(const QString &path);
@@ -28,10 +32,12 @@ public slots:
 
 signals:
     void picture_chosen(const QString &path);
+    // Several were chosen at once, to convert one after another.
+    void pictures_chosen(const QStringList &paths);
     void folder_chosen(const QString &folder);
 
 private:
-    Dialog pictureDialog;
+    PicturesDialog pictureDialog;
     Dialog folderDialog;
     QString lastPictureFolder;
     QString lastOutputFolder;

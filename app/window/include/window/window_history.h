@@ -34,7 +34,7 @@ public:
 
     QUndoStack &stack() { return steps; }
     // Whether the settings changed since the last step (a field being edited).
-    bool has_pending() const { return !applying && snapshot() != recorded; }
+    bool has_pending() const { return !applying && !paused && snapshot() != recorded; }
 
 public slots:
     // Takes what changed since the last step as one step.
@@ -45,6 +45,13 @@ public slots:
     // Both first take a field's edit still in progress as a step.
     void undo();
     void redo();
+    // The settings as they stand, and setting them so again without a step.
+    FormSnapshot current() const { return snapshot(); }
+    void restore(const FormSnapshot &state);
+    // Takes no steps until rebase: the changes meanwhile are no one's to undo.
+    void pause();
+    // Takes the settings as they stand as the start of the next step.
+    void rebase();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -61,4 +68,5 @@ private:
     Step *lastStep = nullptr; // owned by steps
     FormSnapshot recorded; // the state the last step left, or the start
     bool applying = false;
+    bool paused = false;
 };
