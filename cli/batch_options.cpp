@@ -63,6 +63,7 @@ struct Options {
                             "MODE", QString::fromUtf8(colour_mode_rows().front().name.data(),
                                                       static_cast<int>(colour_mode_rows().front().name.size()))};
     QCommandLineOption seed{"seed", "Seed for the Random mode, so that runs repeat exactly.", "N"};
+    QCommandLineOption svgDetail{"svg-detail", "How the SVG holds the detail area: rects, one rectangle per pixel, or image, one embedded PNG, a fraction of the size (default: rects).", "HOW", "rects"};
     QCommandLineOption centerTrack{"center-track", "For videos: a CSV file of seconds,x,y lines; the centre moves from one to the next in a straight line (not with --center).", "FILE"};
     QCommandLineOption crf{"crf", "For videos: libx264's quality, 0 (lossless) to 51 (default: 20).", "N", "20"};
     QCommandLineOption preset{"preset", "For videos: libx264's preset, ultrafast to veryslow (default: medium).", "NAME", "medium"};
@@ -213,6 +214,18 @@ UsageError read_colouring(const Reading &in)
     return std::nullopt;
 }
 
+UsageError read_svg_detail(const Reading &in)
+{
+    const QString how = in.parser.value(in.o.svgDetail).trimmed().toLower();
+    if (how == QStringLiteral("rects"))
+        in.batch.request.svg_detail = SvgDetail::Rects;
+    else if (how == QStringLiteral("image"))
+        in.batch.request.svg_detail = SvgDetail::Image;
+    else
+        return in.expects(in.o.svgDetail, "rects or image");
+    return std::nullopt;
+}
+
 UsageError read_track(const Reading &in)
 {
     if (!in.parser.isSet(in.o.centerTrack))
@@ -257,8 +270,9 @@ UsageError read_jobs_and_images(const Reading &in)
 }
 
 // In the order their usage errors are looked for.
-constexpr UsageError (*kReaders[])(const Reading &) = {read_centre,       read_detail,   read_growth,         read_colouring,
-                                                     read_track,        read_encoding, read_jobs_and_images};
+constexpr UsageError (*kReaders[])(const Reading &) = {read_centre,     read_detail,   read_growth,
+                                                     read_colouring,  read_svg_detail, read_track,
+                                                     read_encoding,   read_jobs_and_images};
 
 } // namespace
 
@@ -269,9 +283,9 @@ BatchParse parse_batch_options(const std::vector<std::string> &argv)
     parser.setApplicationDescription(QString::fromStdString(description()));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QList<QCommandLineOption> options{o.outputDir, o.center, o.faceCascade, o.detail, o.firstRow, o.growth,
-                                            o.increment, o.mode,   o.seed,        o.centerTrack, o.crf, o.preset,
-                                            o.jobs,   o.quiet};
+    const QList<QCommandLineOption> options{o.outputDir, o.center,      o.faceCascade, o.detail, o.firstRow,
+                                            o.growth,    o.increment,   o.mode,        o.seed,   o.svgDetail,
+                                            o.centerTrack, o.crf,       o.preset,      o.jobs,   o.quiet};
     parser.addOptions(options);
     parser.addPositionalArgument("IMAGE", "Pictures to convert. Put -- before names that begin with a dash.", "IMAGE...");
 

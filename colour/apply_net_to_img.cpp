@@ -46,6 +46,9 @@ private:
     std::size_t reported_ = 0;
 };
 
+// A picture with alpha gives a colour output with alpha.
+int colour_output_type(const cv::Mat &picture) { return picture.channels() == 4 ? CV_8UC4 : CV_8UC3; }
+
 std::uint64_t fresh_seed()
 {
     std::random_device device;
@@ -59,9 +62,9 @@ vemoraImageGenerator::vemoraImageGenerator(const cv::Mat &inputImg_, const Net &
     : inputImg(inputImg_)
     , inputImg_bgr(inputImg_)
     , netGeneratorObj(netGeneratorObj_)
-    , colorOutput_(paintInto.size() == inputImg_.size() && paintInto.type() == CV_8UC3
+    , colorOutput_(paintInto.size() == inputImg_.size() && paintInto.type() == colour_output_type(inputImg_)
                        ? paintInto
-                       : make_zeroed_picture(inputImg_.rows, inputImg_.cols, CV_8UC3))
+                       : make_zeroed_picture(inputImg_.rows, inputImg_.cols, colour_output_type(inputImg_)))
 {
 }
 
@@ -69,7 +72,7 @@ cv::Mat vemoraImageGenerator::apply_color_to_net(HostWindow &uiObject)
 {
     const LayerTable &table = netGeneratorObj.rect_layer_info;
     cv::Mat colorOutput = colorOutput_;
-    colorOutput.setTo(cv::Scalar(255, 255, 255));
+    colorOutput.setTo(cv::Scalar(255, 255, 255, 255));
     LayerProgress progress(table, uiObject, percent_layers_done);
     ColourSource source;
     source.arriving = arriving_rows;

@@ -13,6 +13,32 @@ namespace vemora {
 
 namespace {
 
+// The same for an 8-bit BGRA picture, the colour with its alpha.
+void fill_block_with_alpha(cv::Mat &bgra, const RectPair &block, PackedColor c, std::uint8_t alpha)
+{
+    if (block.br.x <= block.tl.x || block.br.y <= block.tl.y)
+        return;
+    std::uint8_t *first = bgra.ptr<std::uint8_t>(block.tl.y) + 4 * block.tl.x;
+    const std::uint8_t pixel[4] = {blue_of(c), green_of(c), red_of(c), alpha};
+    for (std::uint8_t *px = first; px < first + 4 * (block.br.x - block.tl.x); px += 4)
+        std::memcpy(px, pixel, 4);
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(block.br.x - block.tl.x);
+    for (int y = block.tl.y + 1; y < block.br.y; ++y)
+        std::memcpy(bgra.ptr<std::uint8_t>(y) + 4 * block.tl.x, first, rowBytes);
+}
+
+// A block of an 8-bit BGRA picture: its colour from the pixels that can be
+// seen, its alpha the mean over all; one with none to be seen is fully
+// transparent (and black, as a PNG viewer never shows).
+BlockColour colour_with_alpha(const ColourModeRow &row, const cv::Mat &bgra, const RectPair &block, ColourList &list,
+                              std::uint64_t seed, std::uint64_t blockNumber)
+{
+    const BlockAlpha alpha = block_alpha(bgra, block);
+    if (alpha.visible == 0)
+        return {0, 0, false};
+    return {row.paint_visible(bgra, block, list, seed, blockNumber), alpha.mean, true};
+}
+
 void fill_block(cv::Mat &bgr, const RectPair &block, PackedColor c)
 {
     if (block.br.x <= block.tl.x || block.br.y <= block.tl.y)
@@ -203,7 +229,9 @@ private:
     void work(bool reports)
     {
         ColourList list; // the thread's own, reused from block to block
-        const BlockPainter paint = colour_mode_row(how_.mode).paint;
+        const ColourModeRow &row = colour_mode_row(how_.mode);
+        const BlockPainter paint = row.paint;
+        const bool alpha = bgr_.channels() == 4;
         for (std::size_t first = next_.fetch_add(kChunk); first < blocks_.size(); first = next_.fetch_add(kChunk)) {
             const std::size_t end = std::min(first + kChunk, blocks_.size());
             // In taking order the chunk's last block ends lowest.
@@ -211,6 +239,11 @@ private:
                 throw PictureAbandoned{};
             for (std::size_t k = first; k < end; ++k) {
                 const std::size_t i = order_[k];
+                if (alpha) {
+                    colours_[i] = colour_with_alpha(row, bgr_, *blocks_[i], list, how_.seed, i);
+                    fill_block_with_alpha(colorOutput_, *blocks_[i], colours_[i].color, colours_[i].alpha);
+                    continue;
+                }
                 colours_[i] = {paint(bgr_, *blocks_[i], list, how_.seed, i)};
                 fill_block(colorOutput_, *blocks_[i], colours_[i].color);
             }

@@ -138,6 +138,19 @@ void ColourList::build(const cv::Mat &bgr, const RectPair &block)
     for_each_run(bgr, block, [this](PackedColor color, std::uint32_t run) { add(color, run); });
 }
 
+void ColourList::build_visible(const cv::Mat &bgra, const RectPair &block)
+{
+    const int cols = block.br.x - block.tl.x;
+    const int rows = block.br.y - block.tl.y;
+    prepare_table(cols > 0 && rows > 0 ? static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows) : 0);
+    for (int y = block.tl.y; y < block.br.y; ++y) {
+        const std::uint8_t *px = bgra.ptr<std::uint8_t>(y) + 4 * block.tl.x;
+        for (int x = block.tl.x; x < block.br.x; ++x, px += 4)
+            if (px[3] > 0)
+                add(pack_bgr(px), 1);
+    }
+}
+
 const ColourList::Slot &ColourList::most_frequent_slot() const
 {
     // Strictly larger counts only: the colour seen first wins among equals.
@@ -205,6 +218,44 @@ PackedColor average_colour(const cv::Mat &bgr, const RectPair &block)
     }
     const std::uint64_t count = static_cast<std::uint64_t>(block.br.x - block.tl.x)
                                 * static_cast<std::uint64_t>(block.br.y - block.tl.y);
+    const std::uint8_t mean[3] = {static_cast<std::uint8_t>(sum[0] / count), static_cast<std::uint8_t>(sum[1] / count),
+                                  static_cast<std::uint8_t>(sum[2] / count)};
+    return pack_bgr(mean);
+}
+
+BlockAlpha block_alpha(const cv::Mat &bgra, const RectPair &block)
+{
+    std::uint64_t sum = 0;
+    std::size_t visible = 0;
+    for (int y = block.tl.y; y < block.br.y; ++y) {
+        const std::uint8_t *px = bgra.ptr<std::uint8_t>(y) + 4 * block.tl.x;
+        for (int x = block.tl.x; x < block.br.x; ++x, px += 4) {
+            sum += px[3];
+            visible += px[3] > 0;
+        }
+    }
+    const std::uint64_t count = static_cast<std::uint64_t>(std::max(0, block.br.x - block.tl.x))
+                                * static_cast<std::uint64_t>(std::max(0, block.br.y - block.tl.y));
+    return {static_cast<std::uint8_t>(count ? sum / count : 0), visible};
+}
+
+PackedColor average_visible_colour(const cv::Mat &bgra, const RectPair &block)
+{
+    std::uint64_t sum[3] = {0, 0, 0};
+    std::uint64_t count = 0;
+    for (int y = block.tl.y; y < block.br.y; ++y) {
+        const std::uint8_t *px = bgra.ptr<std::uint8_t>(y) + 4 * block.tl.x;
+        for (int x = block.tl.x; x < block.br.x; ++x, px += 4) {
+            if (px[3] == 0)
+                continue;
+            sum[0] += px[0];
+            sum[1] += px[1];
+            sum[2] += px[2];
+            ++count;
+        }
+    }
+    if (count == 0)
+        return 0;
     const std::uint8_t mean[3] = {static_cast<std::uint8_t>(sum[0] / count), static_cast<std::uint8_t>(sum[1] / count),
                                   static_cast<std::uint8_t>(sum[2] / count)};
     return pack_bgr(mean);

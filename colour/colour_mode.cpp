@@ -42,15 +42,36 @@ PackedColor average(const cv::Mat &bgr, const RectPair &block, ColourList &, std
     return average_colour(bgr, block);
 }
 
+PackedColor most_frequent_visible(const cv::Mat &bgra, const RectPair &block, ColourList &list, std::uint64_t,
+                                  std::uint64_t)
+{
+    list.build_visible(bgra, block);
+    return list.most_frequent();
+}
+
+PackedColor random_visible(const cv::Mat &bgra, const RectPair &block, ColourList &list, std::uint64_t seed,
+                           std::uint64_t blockNumber)
+{
+    list.build_visible(bgra, block);
+    return list.entry(uniform_index(seed, blockNumber, list.size())).color;
+}
+
+PackedColor average_visible(const cv::Mat &bgra, const RectPair &block, ColourList &, std::uint64_t, std::uint64_t)
+{
+    return average_visible_colour(bgra, block);
+}
+
 // The window's translations know the captions by this mark (context
 // "MainWindow"); defined as Qt defines it, so that the core includes no Qt.
 #define QT_TRANSLATE_NOOP(scope, x) x
 
 const std::vector<ColourModeRow> kRows{
     {ColourMode::MaxColor, "MaxColor", "most frequent", QT_TRANSLATE_NOOP("MainWindow", "Most Frequently"),
-     "radio_most_frequent", most_frequent},
-    {ColourMode::Random, "Random", "", QT_TRANSLATE_NOOP("MainWindow", "Random"), "radio_random", random_colour},
-    {ColourMode::Average, "Average", "", QT_TRANSLATE_NOOP("MainWindow", "Average"), "radio_average", average},
+     "radio_most_frequent", most_frequent, most_frequent_visible},
+    {ColourMode::Random, "Random", "", QT_TRANSLATE_NOOP("MainWindow", "Random"), "radio_random", random_colour,
+     random_visible},
+    {ColourMode::Average, "Average", "", QT_TRANSLATE_NOOP("MainWindow", "Average"), "radio_average", average,
+     average_visible},
 };
 
 #undef QT_TRANSLATE_NOOP

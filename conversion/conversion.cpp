@@ -17,6 +17,7 @@
 #include "net/net_generator.h"
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +51,17 @@ void write_outputs(const OutputFiles &files, const MosaicParts &parts, OutputSet
                 row.write(parts, outputs.add(file.path), host);
         }
     }
+}
+
+// The colours of a picture with alpha without it, for what looks at a
+// picture's content (the centre choosers); others as they are.
+cv::Mat without_alpha(const cv::Mat &image)
+{
+    if (image.channels() != 4)
+        return image;
+    cv::Mat bgr;
+    cv::cvtColor(image, bgr, cv::COLOR_BGRA2BGR);
+    return bgr;
 }
 
 // A picture still being decoded on a side thread, and the wait for the
@@ -100,7 +112,8 @@ void convert_decoded(const cv::Mat &image, const ConversionRequest &request, con
                                 if (!colourBytes)
                                     colourBytes = result_of(colorPng, encodeColor);
                                 return *colourBytes;
-                            }};
+                            },
+                            request.svg_detail};
     OutputSet outputs;
     write_outputs(files, parts, outputs, host);
     stop_if_cancelled(host);
@@ -152,6 +165,9 @@ bool convert_while_decoding(const ConversionRequest &request, const OutputFiles 
     const bool choosing = static_cast<bool>(request.choose_center);
     // A chooser alone looks at the whole picture first.
     if (choosing && !request.read_center)
+        return false;
+    // The row decoders give colour alone; transparency comes with the whole picture.
+    if (picture_declares_alpha(request.image_path))
         return false;
     const std::unique_ptr<RowDecoder> decoder = open_row_decoder(request.image_path);
     if (!decoder)
@@ -254,7 +270,7 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
             return;
         }
         outcome = ConversionOutcome{};
-        const DecodedPicture picture = decode_picture(request.image_path);
+        const DecodedPicture picture = decode_picture_with_alpha(request.image_path);
         if (!picture) {
             outcome.problem = picture.problem();
             return;
@@ -270,7 +286,7 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
                     return net_parameters_for(request, whole).det_area_size;
                 });
             if (!chosen)
-                chosen = request.choose_center(image, outcome.net.det_area_size);
+                chosen = request.choose_center(without_alpha(image), outcome.net.det_area_size);
             take_choice(*std::move(chosen), outcome);
         }
         outcome.problem = refusal(files, size, outcome.net);

@@ -3,6 +3,7 @@
 
 #include "colour/block_colours.h"
 #include "net/net_generator.h"
+#include "output/svg_detail.h"
 
 #include <opencv2/core/mat.hpp>
 
@@ -22,6 +23,7 @@ struct MosaicParts {
     const std::vector<BlockColour> &block_colours;
     std::function<const Bytes &()> net_png;
     std::function<const Bytes &()> colour_png;
+    SvgDetail svg_detail = SvgDetail::Rects;
 };
 
 } // namespace vemora

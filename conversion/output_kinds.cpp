@@ -25,7 +25,7 @@ void write_colour_png(const MosaicParts &parts, OutputSet::File &file, HostWindo
 void write_svg(const MosaicParts &parts, OutputSet::File &file, HostWindow &host)
 {
     write_mosaic_svg(parts.picture, parts.net.rect_layer_info, parts.block_colours,
-                     [&file](const char *data, std::size_t size) { file.write(data, size); }, host);
+                     [&file](const char *data, std::size_t size) { file.write(data, size); }, host, parts.svg_detail);
 }
 
 // A mosaic video is written frame by frame by the video pipeline into its

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "input/picture_input.h"
 
+#include "alpha_decode.h"
 #include "file_handle.h"
 #include "jpeg_eighth.h"
 #include "picture_jpeg_check.h"
@@ -154,14 +155,27 @@ FileLook look_at_file(const std::string &path)
     return {std::nullopt, read_jpeg_header(file.get())};
 }
 
-DecodedPicture decode_file(const std::string &path)
+DecodedPicture decode_file(const std::string &path, bool keepAlpha = false)
 {
     if (std::optional<Problem> problem = look_at_file(path).problem)
         return *std::move(problem);
     if (std::optional<DecodedPicture> own = decode_own_still_file(path))
         return *std::move(own);
     // OpenCV reads from the file itself, only as far as decoding needs.
-    return decode_with(path, [&path] { return cv::imread(path, cv::IMREAD_COLOR); });
+    const auto colour = [&path] { return cv::imread(path, cv::IMREAD_COLOR); };
+    if (keepAlpha && declares_alpha(path)) {
+        DecodedPicture unchanged = decode_with(path, [&path] { return cv::imread(path, cv::IMREAD_UNCHANGED); });
+        if (!unchanged)
+            return unchanged;
+        DecodedPicture upright = may_be_turned(path) ? decode_with(path, colour) : DecodedPicture(cv::Mat());
+        if (!upright)
+            return upright;
+        if (std::optional<cv::Mat> bgra = upright_bgra(unchanged.value(), upright.value()))
+            return *std::move(bgra);
+        if (!upright.value().empty())
+            return upright;
+    }
+    return decode_with(path, colour);
 }
 
 // A JPEG's bytes decoded as decode_file decodes them: on damaged data
@@ -411,6 +425,20 @@ std::optional<Problem> input_file_problem(const std::string &path) { return file
 DecodedPicture decode_picture(const std::string &path) noexcept
 {
     return without_throwing(path, [&path] { return decode_file(path); });
+}
+
+DecodedPicture decode_picture_with_alpha(const std::string &path) noexcept
+{
+    return without_throwing(path, [&path] { return decode_file(path, true); });
+}
+
+bool picture_declares_alpha(const std::string &path) noexcept
+{
+    try {
+        return declares_alpha(path);
+    } catch (...) {
+        return false;
+    }
 }
 
 DecodedPicture decode_picture_bytes(const std::vector<unsigned char> &bytes, const std::string &path) noexcept

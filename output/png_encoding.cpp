@@ -60,6 +60,20 @@ void filter_row(const std::uint8_t *row, const std::uint8_t *previous, int cols,
             o[i] = static_cast<unsigned char>(row[i] - row[i - 1]);
         return;
     }
+    if (channels == 4) {
+        // BGRA in, RGBA out.
+        o[0] = row[2];
+        o[1] = row[1];
+        o[2] = row[0];
+        o[3] = row[3];
+        for (std::size_t i = 4; i < bytes; i += 4) {
+            o[i] = static_cast<unsigned char>(row[i + 2] - row[i - 2]);
+            o[i + 1] = static_cast<unsigned char>(row[i + 1] - row[i - 3]);
+            o[i + 2] = static_cast<unsigned char>(row[i] - row[i - 4]);
+            o[i + 3] = static_cast<unsigned char>(row[i + 3] - row[i - 1]);
+        }
+        return;
+    }
     // BGR in, RGB out.
     o[0] = row[2];
     o[1] = row[1];
@@ -168,7 +182,7 @@ Bytes assemble(const cv::Mat &img, std::vector<Band> &bands)
         put_u32(header, static_cast<std::uint32_t>(img.cols));
         put_u32(header + 4, static_cast<std::uint32_t>(img.rows));
         header[8] = 8;                            // bits per sample
-        header[9] = img.channels() == 1 ? 0 : 2;  // grey or RGB
+        header[9] = img.channels() == 1 ? 0 : img.channels() == 4 ? 6 : 2; // grey, RGBA or RGB
         header[10] = header[11] = header[12] = 0; // deflate, adaptive filters, no interlace
     });
     // The zlib stream over IDAT chunks, a band to a chunk (no chunk may
@@ -260,7 +274,7 @@ std::vector<unsigned char> GrowingPng::finish(unsigned threads)
 
 std::vector<unsigned char> encode_png(const cv::Mat &img, unsigned threads)
 {
-    if (img.depth() != CV_8U || (img.channels() != 1 && img.channels() != 3) || img.empty())
+    if (img.depth() != CV_8U || (img.channels() != 1 && img.channels() != 3 && img.channels() != 4) || img.empty())
         return encode_with_opencv(img);
     return GrowingPng(img).finish(threads);
 }

@@ -15,4 +15,4 @@ $SUDO apt-get install -y --no-install-recommends \
   libheif-dev libgif-dev libwebp-dev colord-data \
   xvfb xauth openbox xdotool imagemagick \
   desktop-file-utils appstream dpkg-dev opencv-doc gnome-backgrounds \
-  time file python3
+  time file python3 librsvg2-bin

@@ -23,7 +23,8 @@ class Net;
 // opens, writes and shows nothing.
 class vemoraImageGenerator {
 public:
-    // inputImg is the picture as decoded once, 8-bit BGR. It is shared, not
+    // inputImg is the picture as decoded once, 8-bit BGR, or BGRA for a
+    // picture with alpha, whose colour output then has alpha too. It is shared, not
     // copied: inputImg_bgr is the same pixels under the name the colour
     // stage reads them by. paintInto, when it has the picture's size and
     // type, is painted over instead of a fresh picture: a caller that paints

@@ -14,9 +14,13 @@
 
 namespace vemora {
 
-// The colour one block gets.
+// The colour one block gets, and how opaque it is: 255 for a picture
+// without alpha. A block none of whose pixels can be seen is not shown at
+// all (no rect in the SVG).
 struct BlockColour {
     PackedColor color = 0;
+    std::uint8_t alpha = 255;
+    bool shown = true;
 };
 
 // Told how many blocks have been taken up so far, on the calling thread;
@@ -52,7 +56,7 @@ struct ColouringSettings {
 };
 
 // Chooses the colour of every block of layers 1 and up, sampled from the
-// 8-bit BGR picture, and paints it into colorOutput, taking the blocks in
+// 8-bit BGR (or BGRA, into a BGRA colorOutput) picture, and paints it into colorOutput, taking the blocks in
 // the order of their last rows, so the colour output is finished from the
 // top down. The result lists the blocks in table order. Blocks never overlap and Random draws from a
 // generator seeded per block, so any number of threads gives the same

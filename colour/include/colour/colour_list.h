@@ -47,6 +47,10 @@ public:
         return {slot.key, slot.count};
     }
 
+    // The same from an 8-bit BGRA picture, of the pixels whose alpha is
+    // above 0 alone (a hidden pixel's colour is whatever the file stored).
+    void build_visible(const cv::Mat &bgra, const RectPair &block);
+
     // The colour with the largest count; among equal counts, the one that
     // appeared first. The list must not be empty.
     PackedColor most_frequent() const;
@@ -76,5 +80,18 @@ private:
 
 // Channel means over the block, each truncated toward zero.
 PackedColor average_colour(const cv::Mat &bgr, const RectPair &block);
+
+// What the alpha of an 8-bit BGRA block says: its mean alpha over every
+// pixel, truncated toward zero, and how many of its pixels can be seen
+// (alpha above 0).
+struct BlockAlpha {
+    std::uint8_t mean = 0;
+    std::size_t visible = 0;
+};
+BlockAlpha block_alpha(const cv::Mat &bgra, const RectPair &block);
+
+// Channel means over the block's pixels whose alpha is above 0, each
+// truncated toward zero; the block must have one.
+PackedColor average_visible_colour(const cv::Mat &bgra, const RectPair &block);
 
 } // namespace vemora

@@ -31,6 +31,9 @@ struct ColourModeRow {
     const char *caption;   // the window's radio caption, translated in context "MainWindow"
     const char *radio;     // the object name of the window's radio button
     BlockPainter paint;
+    // The same over an 8-bit BGRA picture, from the pixels whose alpha is
+    // above 0; the block has at least one.
+    BlockPainter paint_visible;
 };
 
 // Every mode, in the order the help names them; the first is the default.

@@ -4,6 +4,7 @@
 #include "colour/colour_mode.h"
 #include "conversion/output_kinds.h"
 #include "net/net_parameters.h"
+#include "output/svg_detail.h"
 #include "util/problem.h"
 
 #include <opencv2/core/mat.hpp>
@@ -66,6 +67,7 @@ struct ConversionRequest {
     bool detail_from_size = false;     // ignore net.det_area_size, use a tenth of the shorter side
     ColourMode color_mode = ColourMode::MaxColor;
     std::optional<std::uint64_t> seed; // makes "Random" reproducible
+    SvgDetail svg_detail = SvgDetail::Rects; // the SVG's detail area: a rect per pixel, or one picture
     bool keep_pictures = false;        // the outcome keeps the input and the colour output, to show them
     VideoSettings video;               // for a video: the encoding and the centre over time
 };

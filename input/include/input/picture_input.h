@@ -24,6 +24,13 @@ using DecodedPicture = Result<cv::Mat>;
 // failure, a lack of memory included, comes back as a problem. The path is
 // bytes, as the file system has them.
 DecodedPicture decode_picture(const std::string &path) noexcept;
+// The same, but a picture whose file declares transparency (a PNG with an
+// alpha channel or tRNS, a WebP with alpha) comes as 8-bit four-channel
+// BGRA, all opaque or not, its colours those decode_picture gives.
+DecodedPicture decode_picture_with_alpha(const std::string &path) noexcept;
+// Whether decode_picture_with_alpha gives the file four channels, from its
+// header alone.
+bool picture_declares_alpha(const std::string &path) noexcept;
 // The same for a file already in memory; path only names it in messages.
 DecodedPicture decode_picture_bytes(const std::vector<unsigned char> &bytes, const std::string &path) noexcept;
 

@@ -9,8 +9,8 @@
 namespace vemora {
 
 // The picture as PNG bytes, encoded the way every output PNG is: 8-bit
-// grey or colour (BGR in, RGB out; other types go through OpenCV's
-// encoder), deflate at level 1 with run-length matching, and per row the
+// grey, colour (BGR in, RGB out) or colour with alpha (BGRA in, RGBA out;
+// other types go through OpenCV's encoder), deflate at level 1 with run-length matching, and per row the
 // filter that suits a mosaic: "up" for a row equal to the one above, which
 // then is all zeros, "sub" otherwise, which turns each flat run into zeros.
 // With threads > 1 the rows are deflated in bands on that many threads and
