@@ -100,6 +100,10 @@ QString fitted_text(const RunStatus &status)
     QStringList changes;
     if (status.filled)
         changes << QCoreApplication::translate("RunStatus", "empty fields filled with its defaults");
+    if (status.replaced)
+        changes << QCoreApplication::translate("RunStatus", "the last picture's defaults replaced with its own");
+    if (status.kept)
+        changes << QCoreApplication::translate("RunStatus", "the values typed kept");
     if (!status.centre.isEmpty())
         changes << QCoreApplication::translate("RunStatus", "centre moved to its middle (%1)").arg(status.centre);
     if (!status.detail.isEmpty())
@@ -168,7 +172,9 @@ QString kind_text(const RunStatus &status)
 
 QString status_text(const RunStatus &status)
 {
-    const QString text = kind_text(status);
+    QString text = kind_text(status);
+    if (status.settings_changed)
+        text += QLatin1Char(' ') + QCoreApplication::translate("RunStatus", "The settings have changed since.");
     if (status.file_count > 1 && status.file_number > 0)
         return QCoreApplication::translate("RunStatus", "File %1 of %2: %3")
             .arg(status.file_number)

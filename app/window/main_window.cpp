@@ -384,6 +384,16 @@ void MyMainWindow::set_up_history()
     connect(&history->stack(), &QUndoStack::canRedoChanged, redo,
             [this, redo](bool can) { redo->setEnabled(!busy() && can); });
     connect(form, &WindowForm::fitted, history, &WindowHistory::record_with_picture);
+    // Once the settings change, the last run's status no longer describes them.
+    const auto changed = [this] {
+        if (!busy())
+            statusLine->settings_changed();
+    };
+    for (QTextEdit *field : {ui->textEdit_select_img, ui->textEdit_select_center_x, ui->textEdit_select_center_y,
+                             ui->textEdit_sq_size, ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row})
+        connect(field, &QTextEdit::textChanged, statusLine, changed);
+    for (QRadioButton *radio : radios)
+        connect(radio, &QRadioButton::toggled, statusLine, changed);
 }
 
 bool MyMainWindow::validate_inputs()

@@ -39,6 +39,17 @@ WindowForm::WindowForm(FormFields formFields, QObject *parent)
     : QObject(parent)
     , fields(std::move(formFields))
 {
+    // Whatever writes a number after a fit (typing, a paste, Auto, undo)
+    // makes it a value of its own rather than the picture's default.
+    QTextEdit *const numbers[] = {fields.x, fields.y, fields.detail, fields.increment, fields.firstRow};
+    for (int i = 0; i < 5; ++i) {
+        if (!numbers[i])
+            continue;
+        connect(numbers[i], &QTextEdit::textChanged, this, [this, i] {
+            if (!fitting)
+                fittedDefaults[i].clear();
+        });
+    }
 }
 
 QString WindowForm::mode_name(vemora::ColourMode mode)
@@ -95,6 +106,7 @@ vemora::NetParameters WindowForm::net_parameters(int layerToPut) const
     net.first_row = vemora::first_row_from_text(number_in(fields.firstRow));
     net.growth_type = growthType;
     net.layer_to_put = layerToPut;
+    net.typed = {number_in(fields.x), number_in(fields.y), number_in(fields.detail)};
     return net;
 }
 
@@ -151,21 +163,42 @@ void WindowForm::picture_loaded(const QString &path, vemora::ImageSize size, boo
         return;
     chosenPicture.clear();
     QTextEdit *const numbers[] = {fields.x, fields.y, fields.detail, fields.increment, fields.firstRow};
-    const vemora::gui::ParameterFields typed{numbers[0]->toPlainText(), numbers[1]->toPlainText(),
-                                             numbers[2]->toPlainText(), numbers[3]->toPlainText(),
-                                             numbers[4]->toPlainText()};
+    constexpr int kNumbers = 5;
+    // A value the last picture's fit wrote and nothing changed since was only
+    // that picture's default: it gives way to this one's, as an empty field does.
+    QString texts[kNumbers];
+    bool replaced = false;
+    bool kept = false;
+    for (int i = 0; i < kNumbers; ++i) {
+        texts[i] = numbers[i]->toPlainText();
+        if (!fittedDefaults[i].isEmpty()) {
+            texts[i].clear();
+            replaced = true;
+        } else if (!texts[i].trimmed().isEmpty()) {
+            kept = true;
+        }
+    }
+    const vemora::gui::ParameterFields typed{texts[0], texts[1], texts[2], texts[3], texts[4]};
     const vemora::gui::PictureFit fit = vemora::gui::fit_to_picture(typed, size, growthType);
     const QString fitted_texts[] = {fit.fields.x, fit.fields.y, fit.fields.detail, fit.fields.increment,
                                     fit.fields.firstRow};
-    for (int i = 0; i < 5; ++i) {
+    fitting = true;
+    for (int i = 0; i < kNumbers; ++i) {
+        // What the fit chose rather than kept is a default the next picture replaces.
+        fittedDefaults[i] = fitted_texts[i] != texts[i] ? fitted_texts[i] : QString();
         // Only changed fields are written, so the cursor stays in the others.
         if (numbers[i]->toPlainText() != fitted_texts[i])
             numbers[i]->setPlainText(fitted_texts[i]);
     }
+    fitting = false;
+    // A kept value that had to move (the centre, the detail area) is not kept.
+    kept = kept && !fit.centreMoved && !fit.detailChanged;
     if (fit.filled || fit.centreMoved || fit.detailChanged) {
         vemora::gui::RunStatus said = vemora::gui::fitted_status(
-            size.width, size.height, fit.filled, fit.centreMoved ? fit.fields.x + "," + fit.fields.y : QString(),
+            size.width, size.height, fit.filled && !replaced, fit.centreMoved ? fit.fields.x + "," + fit.fields.y : QString(),
             fit.detailChanged ? fit.fields.detail : QString());
+        said.replaced = replaced;
+        said.kept = kept;
         said.video = video;
         emit fitted(said);
     }

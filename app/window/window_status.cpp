@@ -96,6 +96,18 @@ bool WindowStatus::open_on_desktop(const QUrl &folder)
     return true;
 }
 
+void WindowStatus::settings_changed()
+{
+    using Kind = vemora::gui::RunStatus::Kind;
+    const Kind kind = shown.kind;
+    if (shown.settings_changed
+        || (kind != Kind::Written && kind != Kind::Cancelled && kind != Kind::Refused && kind != Kind::FilesDone
+            && kind != Kind::FolderNotOpened))
+        return;
+    shown.settings_changed = true;
+    line.setText(vemora::gui::status_text(shown));
+}
+
 void WindowStatus::say_again()
 {
     line.setText(vemora::gui::status_text(shown));

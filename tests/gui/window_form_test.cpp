@@ -71,8 +71,10 @@ private slots:
     void checks_nameTheFirstFailingField_data();
     void checks_nameTheFirstFailingField();
     void request_carriesTheFieldsAndChangesNothing();
+    void refusal_quotesANumberPastTheIntRangeAsTyped();
     void chosenPicture_fitsTheFieldsOnceWhenLoaded();
     void growthSwitch_takesTheOtherDefaultAlong();
+    void nextPicture_replacesDefaultsAndKeepsWhatWasTyped();
 
 private:
     QTemporaryDir dir;
@@ -190,6 +192,26 @@ void WindowFormTest::request_carriesTheFieldsAndChangesNothing()
     QVERIFY(!form.part->request(picture, "out", false, 7).keep_pictures);
 }
 
+// The preview and Convert check the request's net: a detail size or centre
+// too long for an int is quoted as it stands in its field.
+void WindowFormTest::refusal_quotesANumberPastTheIntRangeAsTyped()
+{
+    Form form;
+    form.fill(picture, "246", "178", " 99999999999999\n", "1.5", "");
+    vemora::ImageSize size;
+    size.width = 493;
+    size.height = 356;
+    const std::string said =
+        vemora::problem_text(vemora::validate_net_parameters(size, form.part->request(picture, "out", false, 7).net));
+    QCOMPARE(QString::fromStdString(said),
+             QString("A detail area of 99999999999999 pixels is larger than the 493 x 356 picture. Choose a detail "
+                     "area size of at most 356."));
+    form.fill(picture, "246", "9999999999", "10", "1.5", "");
+    const std::string outside =
+        vemora::problem_text(vemora::validate_net_parameters(size, form.part->request(picture, "out", false, 7).net));
+    QVERIFY2(outside.find("around the centre (246, 9999999999)") != std::string::npos, outside.c_str());
+}
+
 // Only the picture chosen last fits the fields, once, as it is loaded;
 // what changed is said for the status line.
 void WindowFormTest::chosenPicture_fitsTheFieldsOnceWhenLoaded()
@@ -240,6 +262,46 @@ void WindowFormTest::growthSwitch_takesTheOtherDefaultAlong()
     form.increment.setPlainText("2.75"); // typed: stays
     form.part->suit_increment_to_growth();
     QCOMPARE(form.increment.toPlainText(), QString("2.75"));
+}
+
+// After a 493 x 356 picture, a 4096 x 4096 one gets its own centre and
+// detail area, not the first one's in its corner; a value typed stays.
+void WindowFormTest::nextPicture_replacesDefaultsAndKeepsWhatWasTyped()
+{
+    Form form;
+    form.fill(picture, "", "", "", "", "");
+    std::vector<vemora::gui::RunStatus> fitted;
+    connect(form.part.get(), &WindowForm::fitted,
+            [&](const vemora::gui::RunStatus &status) { fitted.push_back(status); });
+    vemora::ImageSize small;
+    small.width = 493;
+    small.height = 356;
+    form.part->picture_chosen(picture);
+    form.part->picture_loaded(picture, small, false);
+    QCOMPARE(form.x.toPlainText(), QString("246"));
+    const QString smallDetail = form.detail.toPlainText();
+    form.increment.setPlainText("1.7"); // typed
+
+    vemora::ImageSize large;
+    large.width = 4096;
+    large.height = 4096;
+    form.part->picture_chosen(picture);
+    form.part->picture_loaded(picture, large, false);
+    QCOMPARE(form.x.toPlainText(), QString("2048"));
+    QCOMPARE(form.y.toPlainText(), QString("2048"));
+    QVERIFY(form.detail.toPlainText() != smallDetail);
+    QCOMPARE(form.increment.toPlainText(), QString("1.7"));
+    QCOMPARE(fitted.size(), std::size_t(2));
+    QVERIFY(fitted.back().replaced);
+    QVERIFY(fitted.back().kept);
+    QVERIFY(vemora::gui::status_text(fitted.back()).contains("the last picture's defaults replaced"));
+
+    // A centre typed after that stays for the next picture where it fits.
+    form.x.setPlainText("100");
+    form.part->picture_chosen(picture);
+    form.part->picture_loaded(picture, small, false);
+    QCOMPARE(form.x.toPlainText(), QString("100"));
+    QCOMPARE(form.y.toPlainText(), QString("178"));
 }
 
 QTEST_MAIN(WindowFormTest)

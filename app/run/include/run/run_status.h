@@ -44,6 +44,10 @@ struct RunStatus {
     QString picture;           // PictureFitted: the picture's size, "W × H"
     QString detail;            // PictureFitted: the detail area set anew, or empty
     bool filled = false;       // PictureFitted: empty fields took the picture's defaults
+    bool replaced = false;     // PictureFitted: the last picture's defaults gave way to this one's
+    bool kept = false;         // PictureFitted: values typed stayed, as they fit
+    // Written, Cancelled, Refused, FilesDone: the settings changed since the run.
+    bool settings_changed = false;
     bool video = false;        // PictureFitted: the size is that of a video's frames
     QByteArrayList why_words;  // CentreFound: why the centre lies there, English pieces (context "CentreReason")
     // In a run of several files: the file under way, from 1, and how many

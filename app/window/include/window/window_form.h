@@ -80,6 +80,10 @@ signals:
 private:
     const FormFields fields;
     QString chosenPicture; // chosen, waiting to be loaded before the fields fit it
+    // The numbers the last fit chose for the picture, while nothing else
+    // wrote them since (empty where it kept what was typed).
+    QString fittedDefaults[5];
+    bool fitting = false;
     vemora::ColourMode colourMode = vemora::colour_mode_rows().front().mode;
     vemora::GrowthType growthType = vemora::GrowthType::Exponential;
 };

@@ -46,6 +46,8 @@ public slots:
     void open_folder();
     // Says the status again in the language of the installed translator.
     void say_again();
+    // The settings changed: a run's status says it no longer describes them.
+    void settings_changed();
 
 signals:
     // The opener program ended, or could not start: taken says whether it opened the folder.
