@@ -35,30 +35,35 @@ void MosaicSvg::add_group(const char *id, const char *fill)
 
 void MosaicSvg::append_rect(int x, int y, int width, int height, int red, int green, int blue)
 {
-    append_rect_geometry(x, y, width, height, red, green, blue);
-    append("\"/>\n");
-    flush_if_full();
+    append_rect(x, y, width, height, red, green, blue, 255);
 }
 
 void MosaicSvg::append_rect(int x, int y, int width, int height, int red, int green, int blue, int alpha)
 {
-    append_rect_geometry(x, y, width, height, red, green, blue);
+    append_box("<rect x=\"", x, y, width, height);
+    append("\" fill=\"rgb(");
+    append_int(red);
+    append(", ");
+    append_int(green);
+    append(", ");
+    append_int(blue);
     if (alpha < 255) {
         // Three decimals, rounded; no alpha gives an exact half.
         const int thousandths = (std::max(alpha, 0) * 2000 + 255) / 510;
         const char opacity[] = {'0', '.', static_cast<char>('0' + thousandths / 100),
                                 static_cast<char>('0' + thousandths / 10 % 10), static_cast<char>('0' + thousandths % 10)};
-        append("\" fill-opacity=\"");
+        append(")\" fill-opacity=\"");
         append(opacity, sizeof opacity);
+        append("\"/>\n");
+    } else {
+        append(")\"/>\n");
     }
-    append("\"/>\n");
     flush_if_full();
 }
 
 void MosaicSvg::append_png_image(int x, int y, int width, int height, const std::vector<unsigned char> &png)
 {
-    append("<image");
-    append_box(x, y, width, height);
+    append_box("<image x=\"", x, y, width, height);
     append("\" preserveAspectRatio=\"none\" image-rendering=\"pixelated\""
            " xmlns:xlink=\"http://www.w3.org/1999/xlink\" xlink:href=\"data:image/png;base64,");
     append_base64(png);
@@ -66,22 +71,9 @@ void MosaicSvg::append_png_image(int x, int y, int width, int height, const std:
     flush_if_full();
 }
 
-void MosaicSvg::append_rect_geometry(int x, int y, int width, int height, int red, int green, int blue)
+void MosaicSvg::append_box(const char *opening, int x, int y, int width, int height)
 {
-    append("<rect");
-    append_box(x, y, width, height);
-    append("\" fill=\"rgb(");
-    append_int(red);
-    append(", ");
-    append_int(green);
-    append(", ");
-    append_int(blue);
-    append(")");
-}
-
-void MosaicSvg::append_box(int x, int y, int width, int height)
-{
-    append(" x=\"");
+    append(opening);
     append_int(x);
     append("\" y=\"");
     append_int(y);

@@ -48,9 +48,9 @@ private:
     void append(const char *text, std::size_t size);
     void append(const char *text);
     void append_int(int value);
-    // x, y, width and height, the last value's closing quote left to the caller.
-    void append_box(int x, int y, int width, int height);
-    void append_rect_geometry(int x, int y, int width, int height, int red, int green, int blue);
+    // The element's opening up to x's value, then x, y, width and height,
+    // the last value's closing quote left to the caller.
+    void append_box(const char *opening, int x, int y, int width, int height);
     void append_base64(const std::vector<unsigned char> &bytes);
     void flush_if_full();
 
