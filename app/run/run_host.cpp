@@ -45,6 +45,25 @@ void ForwardingHost::set_color_progress(int percent)
 void ForwardingHost::set_frame_progress(long long frames_done, long long frames_total)
 {
     forward(lastFrames, frame_percent(frames_done, frames_total, framesExpected), &RunReceiver::frame_percent);
+    if (cancelled || !receiver.frames || lastFrameCount.exchange(frames_done) == frames_done)
+        return;
+    const long long total = frames_total > 0 ? frames_total : std::max(framesExpected, 0LL);
+    QMetaObject::invokeMethod(
+        &context,
+        [self = shared_from_this(), frames_done, total] {
+            if (!self->cancelled)
+                self->receiver.frames(frames_done, total);
+        },
+        Qt::QueuedConnection);
+}
+
+long long seconds_left(long long elapsed_ms, long long done, long long total)
+{
+    if (done <= 0 || total <= 0 || elapsed_ms < 0)
+        return -1;
+    const long long left = std::max(total - done, 0LL);
+    // Rounded up: "0:00 left" only once nothing is.
+    return (elapsed_ms * left + done * 1000 - 1) / (done * 1000);
 }
 
 bool ForwardingHost::cancel_requested() const

@@ -74,6 +74,15 @@ RunStatus folder_not_opened_status(const QString &folder)
     return status;
 }
 
+RunStatus video_running_status(long long done, long long total, long long seconds)
+{
+    RunStatus status = plain_status(RunStatus::Kind::Running);
+    status.frames_done = done;
+    status.frames_total = total;
+    status.seconds_left = seconds;
+    return status;
+}
+
 RunStatus files_done_status(int written, int files, int refused, bool cancelled)
 {
     RunStatus status = plain_status(RunStatus::Kind::FilesDone);
@@ -113,6 +122,21 @@ QString fitted_text(const RunStatus &status)
     return QCoreApplication::translate("RunStatus", "Picture %1: %2.").arg(status.picture, changes.join("; "));
 }
 
+QString video_progress_text(const RunStatus &status)
+{
+    const QString frames
+        = status.frames_total > 0
+              ? QCoreApplication::translate("RunStatus", "Converting … frame %1 of %2")
+                    .arg(status.frames_done)
+                    .arg(status.frames_total)
+              : QCoreApplication::translate("RunStatus", "Converting … frame %1").arg(status.frames_done);
+    if (status.seconds_left < 0)
+        return frames;
+    const long long minutes = status.seconds_left / 60;
+    const QString left = QStringLiteral("%1:%2").arg(minutes).arg(status.seconds_left % 60, 2, 10, QLatin1Char('0'));
+    return QCoreApplication::translate("RunStatus", "%1, %2 left").arg(frames, left);
+}
+
 QString written_text(const RunStatus &status)
 {
     const QString files = status.files.join(", ");
@@ -140,6 +164,8 @@ QString kind_text(const RunStatus &status)
     case RunStatus::Kind::Idle:
         return {};
     case RunStatus::Kind::Running:
+        if (status.frames_done > 0)
+            return video_progress_text(status);
         return QCoreApplication::translate("RunStatus", "Converting …");
     case RunStatus::Kind::Written:
         return written_text(status);

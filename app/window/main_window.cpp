@@ -77,6 +77,8 @@ MyMainWindow::MyMainWindow()
     set_up_fields();
     set_up_preview();
     connect(link, &PreviewLink::picture_loaded, this, &MyMainWindow::fit_fields_to_picture);
+    connect(link, &PreviewLink::picture_loaded, this, &MyMainWindow::offer_show_result);
+    connect(&link->shown(), &WindowPreview::picture_failed, this, &MyMainWindow::offer_show_result);
     connect(link, &PreviewLink::centre_chosen, this, [this](vemora::Point chosen) {
         // The centre fields are the run's; a run under way keeps them.
         if (!busy())
@@ -533,6 +535,18 @@ void MyMainWindow::fit_fields_to_picture()
     form->picture_loaded(shown.loaded_picture(), shown.loaded_size(), shown.shows_video());
 }
 
+void MyMainWindow::offer_show_result()
+{
+    // A video's mosaic is a video: there is no picture to show after its run.
+    QCheckBox *showResult = ui->checkBox_show_result;
+    const bool video = link->shown().shows_video();
+    if (!busy())
+        showResult->setEnabled(!video);
+    showResult->setToolTip(video ? QCoreApplication::translate(
+                                       "MainWindow", "A video's mosaic is a video: open it from its folder after the run")
+                                 : QString());
+}
+
 void MyMainWindow::set_color_application_type()
 {
     form->take_checked_mode();
@@ -561,6 +575,7 @@ void MyMainWindow::say_own_captions()
     // Tooltips, field hints and the tagline, as the form has them.
     ui->retranslateUi(this);
     statusLine->say_again();
+    offer_show_result();
     link->say_captions(languages->translation() == QLatin1String("vemora_de"));
 }
 

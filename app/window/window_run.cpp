@@ -14,6 +14,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 WindowRun::WindowRun(std::string copyPath, QObject *parent)
     : QObject(parent)
     , fixedCopy(std::move(copyPath))
@@ -41,10 +45,20 @@ void WindowRun::begin(const vemora::ConversionRequest &request, bool video, long
     emit status_changed(vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Running));
     const auto netBar = [this](int percent) { emit net_progress(percent); };
     const auto colourBar = [this](int percent) { emit colour_progress(percent); };
-    // A video builds a net for every frame: the net bar counts the frames
-    // done, the colour bar colours the frame under way.
-    activeHost = video ? std::make_shared<ForwardingHost>(*this, RunReceiver{{}, colourBar, netBar}, framesExpected)
-                       : std::make_shared<ForwardingHost>(*this, RunReceiver{netBar, colourBar, {}});
+    // A video builds a net and colours it for every frame: both bars show
+    // the share of the frames done, and the status line which frame and how
+    // long is left.
+    const auto framesBars = [this](int percent) {
+        emit net_progress(percent);
+        emit colour_progress(percent);
+    };
+    const auto frames = [this](long long done, long long total) {
+        emit status_changed(vemora::gui::video_running_status(
+            done, total, seconds_left(runClock.elapsed(), done, total)));
+    };
+    runClock.start();
+    activeHost = video ? std::make_shared<ForwardingHost>(*this, RunReceiver{{}, {}, framesBars, frames}, framesExpected)
+                       : std::make_shared<ForwardingHost>(*this, RunReceiver{netBar, colourBar, {}, {}});
     activeHost->step_seen = stepSeen;
     const quint64 run = activeRun = ++runsStarted;
     auto *watcher = new QFutureWatcher<vemora::ConversionOutcome>(this);
@@ -88,6 +102,7 @@ void WindowRun::end(const vemora::ConversionOutcome &outcome, bool video)
     activeHost.reset();
     activeRun = 0;
     set_running(false);
+    give_back_memory();
     if (!outcome.ok()) {
         emit refused(outcome.problem ? vemora::gui::refused_by_problem(*outcome.problem)
                                      : vemora::gui::refused_status(QString::fromStdString(outcome.error_text())));
@@ -101,6 +116,15 @@ void WindowRun::end(const vemora::ConversionOutcome &outcome, bool video)
                      outcome);
     }
     emit finished(outcome);
+}
+
+void WindowRun::give_back_memory()
+{
+#ifdef __GLIBC__
+    // The run's buffers were freed on the worker thread, whose arena keeps
+    // the pages: an idle window would go on holding a 4K video's frames.
+    malloc_trim(0);
+#endif
 }
 
 void WindowRun::set_running(bool running)

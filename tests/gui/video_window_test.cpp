@@ -7,6 +7,7 @@
 #include "net/net_parameters.h"
 #include "preview/net_preview.h"
 #include "window/result_windows.h"
+#include "window/window_run.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
@@ -21,6 +22,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <algorithm>
+#include <vector>
 
 class VideoWindowTest : public QObject {
     Q_OBJECT
@@ -187,6 +191,8 @@ void VideoWindowTest::choosingAPictureAfterAVideo_hidesTheSlider()
     QVERIFY(!slider_of(window)->isVisibleTo(&window));
     QVERIFY(!window.findChild<QCheckBox *>("checkBox_follow_subject")->isVisibleTo(&window));
     QCOMPARE(window.shown_frame(), -1LL);
+    // A picture's result can be shown again.
+    QVERIFY(window.findChild<QCheckBox *>("checkBox_show_result")->isEnabled());
 }
 
 void VideoWindowTest::german_saysTheFrameAndTheCheckBox()
@@ -271,9 +277,30 @@ void VideoWindowTest::convert_writesTheMosaicVideoAlone()
     window.open_picture(videoPath("clip.mp4"));
     QVERIFY(video_shown(window));
     window.findChild<QCheckBox *>("checkBox_follow_subject")->setChecked(follow);
-    window.findChild<QCheckBox *>("checkBox_show_result")->setChecked(showResult);
+    auto *showResultBox = window.findChild<QCheckBox *>("checkBox_show_result");
+    showResultBox->setChecked(showResult);
+    // There is no picture to show after a video's run, and the box says why.
+    QVERIFY(!showResultBox->isEnabled());
+    QVERIFY(showResultBox->toolTip().contains("video"));
+    // Every frame moves both bars, and the status line says which frame and how long is left.
+    std::vector<vemora::gui::RunStatus> said;
+    std::vector<int> netBar, colourBar;
+    connect(&window.run_worker(), &WindowRun::status_changed,
+            [&said](const vemora::gui::RunStatus &status) { said.push_back(status); });
+    connect(&window.run_worker(), &WindowRun::net_progress, [&netBar](int percent) { netBar.push_back(percent); });
+    connect(&window.run_worker(), &WindowRun::colour_progress,
+            [&colourBar](int percent) { colourBar.push_back(percent); });
 
     QVERIFY(convert_and_wait(window));
+    QVERIFY(said.size() > 2);
+    QCOMPARE(said.back().frames_done, 20LL);
+    QCOMPARE(said.back().frames_total, 20LL);
+    for (std::size_t i = 1; i < said.size(); ++i)
+        QVERIFY(said[i].frames_done > said[i - 1].frames_done);
+    QVERIFY2(vemora::gui::status_text(said.back()).startsWith("Converting … frame 20 of 20, 0:00 left"),
+             qPrintable(vemora::gui::status_text(said.back())));
+    QCOMPARE(netBar, colourBar);
+    QVERIFY(std::is_sorted(netBar.begin(), netBar.end()));
     QVERIFY2(log.messages.isEmpty(), qPrintable(log.messages.join('\n')));
     QCOMPARE(files_in("Output"), QStringList{"clip_mosaic.mp4"});
     QVERIFY(QFileInfo("Output/clip_mosaic.mp4").size() > 0);

@@ -4,6 +4,7 @@
 // while under way, the steps it shows as they start, and that a cancelled
 // run says nothing more.
 #include "support/picture_factory.h"
+#include "run/run_host.h"
 #include "window/window_run.h"
 
 #include <QDir>
@@ -31,6 +32,7 @@ private slots:
     void run_holdsItsControlsAndSaysItsStatus();
     void copyThatCannotBeWritten_isRefusedBeforeTheRun();
     void steps_areShownAsTheyStart();
+    void secondsLeft_goByThePaceSoFar();
 
 private:
     std::unique_ptr<QTemporaryDir> workDir;
@@ -232,6 +234,23 @@ void WindowRunTest::steps_areShownAsTheyStart()
     QTRY_VERIFY_WITH_TIMEOUT(!run.worker_busy(), 60'000);
     const std::lock_guard<std::mutex> lock(seenLock);
     QVERIFY(seen.empty());
+}
+
+void WindowRunTest::secondsLeft_goByThePaceSoFar()
+{
+    struct Case {
+        long long elapsedMs, done, total, left;
+    };
+    for (const Case &c : {Case{10'000, 10, 30, 20}, Case{1'500, 3, 4, 1}, Case{900, 20, 20, 0}, Case{5'000, 0, 30, -1},
+                          Case{5'000, 10, 0, -1}, Case{5'000, 40, 30, 0}}) {
+        QCOMPARE(seconds_left(c.elapsedMs, c.done, c.total), c.left);
+    }
+    const auto text = [](long long done, long long total, long long seconds) {
+        return vemora::gui::status_text(vemora::gui::video_running_status(done, total, seconds));
+    };
+    QCOMPARE(text(191, 795, 12), QString("Converting … frame 191 of 795, 0:12 left"));
+    QCOMPARE(text(5, 900, 3725), QString("Converting … frame 5 of 900, 62:05 left"));
+    QCOMPARE(text(5, 0, -1), QString("Converting … frame 5"));
 }
 
 QTEST_MAIN(WindowRunTest)

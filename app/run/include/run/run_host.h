@@ -21,7 +21,14 @@ struct RunReceiver {
     std::function<void(int percent)> net_percent;
     std::function<void(int percent)> colour_percent;
     std::function<void(int percent)> frame_percent; // a video's frames done
+    // A video's frames done, and of how many (0 while neither the container
+    // nor the expectation says).
+    std::function<void(long long done, long long total)> frames;
 };
+
+// Seconds a run has left at its pace so far: elapsed milliseconds for done of
+// total; -1 while there is nothing to go by.
+long long seconds_left(long long elapsed_ms, long long done, long long total);
 
 // The host the core calls on the worker thread. Each new per cent goes to
 // the receiver on the context object's thread by a queued call, and cancel
@@ -56,5 +63,6 @@ private:
     std::atomic<int> lastNet{-1};
     std::atomic<int> lastColour{-1};
     std::atomic<int> lastFrames{-1};
+    std::atomic<long long> lastFrameCount{-1};
     const long long framesExpected;
 };

@@ -46,6 +46,11 @@ struct RunStatus {
     bool filled = false;       // PictureFitted: empty fields took the picture's defaults
     bool replaced = false;     // PictureFitted: the last picture's defaults gave way to this one's
     bool kept = false;         // PictureFitted: values typed stayed, as they fit
+    // Running a video: its frames done and of how many (0 when unknown),
+    // and the seconds left at the pace so far (-1 while unknown).
+    long long frames_done = 0;
+    long long frames_total = 0;
+    long long seconds_left = -1;
     // Written, Cancelled, Refused, FilesDone: the settings changed since the run.
     bool settings_changed = false;
     bool video = false;        // PictureFitted: the size is that of a video's frames
@@ -67,6 +72,8 @@ RunStatus refused_status(const QString &reason);
 // Refused by one of the window's checks; check is its English message.
 RunStatus refused_by_check(const char *check);
 RunStatus refused_by_problem(const Problem &problem);
+// A video's run under way, at frame done of total with seconds left.
+RunStatus video_running_status(long long done, long long total, long long seconds);
 // The status after the automatic centre was found.
 RunStatus centre_status(int x, int y, const QByteArrayList &why_words);
 

@@ -161,6 +161,8 @@ private:
     void wire_batch();
     // Converts the file a run of several waits for, once the preview read it.
     void convert_waiting_file();
+    // Show Result is offered for pictures; for a video it says why not.
+    void offer_show_result();
     // A run, or a run of several files, is under way.
     bool busy() const;
     // The status, counting the files of a run of several.

@@ -6,6 +6,7 @@
 #include "run/run_status.h"
 #include "util/host_window.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QThreadPool>
 
@@ -58,7 +59,7 @@ signals:
     void net_progress(int percent);
     // The colour bar's per cent: of the picture, or of the frame under way.
     void colour_progress(int percent);
-    // A run began, or one was cancelled.
+    // A run began, a video's run moved on a frame, or a run was cancelled.
     void status_changed(const vemora::gui::RunStatus &status);
     // A run is under way, or none is any longer.
     void running_changed(bool running);
@@ -75,6 +76,8 @@ private:
     std::optional<vemora::Problem> copy_folder_problem(const vemora::ConversionRequest &request, bool video) const;
     void end(const vemora::ConversionOutcome &outcome, bool video);
     void set_running(bool running);
+    // Returns the memory the run freed to the system.
+    static void give_back_memory();
 
     const std::string fixedCopy;
     QThreadPool pool;
@@ -85,4 +88,5 @@ private:
     std::vector<QWidget *> guarded;
     bool guarding = false;
     std::optional<RunGuard> guard;
+    QElapsedTimer runClock; // since the run began, for the time a video has left
 };
