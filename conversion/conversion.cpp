@@ -5,6 +5,10 @@
 #include "output_table.h"
 
 #include "colour/apply_net_to_img.h"
+#include "colour/detail_area.h"
+#include "input/cmyk_jpeg.h"
+#include "input/colour_profile.h"
+#include "input/picture_facts.h"
 #include "util/fan_out.h"
 #include "util/side_thread.h"
 #include "output/output_set.h"
@@ -20,6 +24,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <future>
@@ -53,6 +58,111 @@ void write_outputs(const OutputFiles &files, const MosaicParts &parts, OutputSet
     }
 }
 
+// What the outputs carry of the input file besides its pixels.
+struct Carried {
+    PngAncillary colour; // the colour PNG's chunks
+    PngAncillary net;    // the net PNG's: the resolution alone
+    // The input's RGB profile when it is not sRGB: the SVG, which has no
+    // profile, gets its colours converted to sRGB.
+    std::shared_ptr<const SrgbTransform> svg_to_srgb;
+    // A grey or CMYK profile: the decoded pixels are converted to sRGB.
+    ProfileSpace convert_pixels = ProfileSpace::Rgb;
+    std::shared_ptr<const SrgbTransform> pixels_to_srgb;
+};
+
+std::optional<PngPhys> phys_of(const std::optional<PrintResolution> &resolution)
+{
+    if (!resolution)
+        return std::nullopt;
+    double x = resolution->x, y = resolution->y;
+    // An aspect alone is kept as a ratio of integers.
+    if (!resolution->per_metre)
+        for (int scale = 0; scale < 3 && (x != std::floor(x) || y != std::floor(y)); ++scale)
+            x *= 10, y *= 10;
+    if (!(x >= 0.5 && y >= 0.5 && x < 2147483647.0 && y < 2147483647.0))
+        return std::nullopt;
+    return PngPhys{static_cast<std::uint32_t>(std::lround(x)), static_cast<std::uint32_t>(std::lround(y)),
+                   resolution->per_metre};
+}
+
+Carried carried_of(PictureFacts facts, const ConversionRequest &request, ConversionOutcome &outcome)
+{
+    Carried carried;
+    carried.net.phys = carried.colour.phys = phys_of(facts.resolution);
+    if (!request.strip_metadata) {
+        carried.colour.exif = std::move(facts.exif);
+        carried.colour.xmp = std::move(facts.xmp);
+    }
+    for (std::string &warning : facts.warnings)
+        outcome.warnings.push_back(std::move(warning));
+    switch (profile_space(facts.icc)) {
+    case ProfileSpace::Rgb:
+        if (!is_srgb_profile(facts.icc))
+            carried.svg_to_srgb = SrgbTransform::from_profile(facts.icc);
+        carried.colour.icc = std::move(facts.icc);
+        break;
+    case ProfileSpace::Grey:
+    case ProfileSpace::Cmyk:
+        carried.pixels_to_srgb = SrgbTransform::from_profile(facts.icc);
+        if (carried.pixels_to_srgb)
+            carried.convert_pixels = profile_space(facts.icc);
+        break;
+    default: break; // a profile that describes no RGB picture is dropped
+    }
+    return carried;
+}
+
+// Converts the decoded pixels of a picture with a grey or CMYK profile to
+// sRGB. A CMYK JPEG is decoded again from its samples: OpenCV's decoder
+// turns CMYK into BGR by a formula that ignores the profile and cannot be
+// undone. Other CMYK files keep their decoded pixels.
+void convert_pixels_to_srgb(cv::Mat &image, const Carried &carried, const std::string &path, int orientation,
+                            ConversionOutcome &outcome)
+{
+    if (carried.convert_pixels == ProfileSpace::Grey) {
+        carried.pixels_to_srgb->to_srgb_in_place(image);
+        outcome.warnings.emplace_back(grey_profile_converted_wording());
+    } else if (carried.convert_pixels == ProfileSpace::Cmyk) {
+        if (std::optional<CmykSamples> samples = read_cmyk_jpeg(path)) {
+            cv::Mat bgr = carried.pixels_to_srgb->cmyk_to_srgb(samples->cmyk, samples->inverted);
+            turn_upright(bgr, orientation);
+            if (bgr.size() == image.size())
+                image = bgr;
+        }
+        outcome.warnings.emplace_back(cmyk_profile_converted_wording());
+    }
+}
+
+// The SVG's picture and block colours in sRGB when the input's profile is
+// another RGB one. Only the detail area of the picture is read by the SVG,
+// so only it is converted; the rest stays zero, costing no memory touched.
+struct SvgColours {
+    cv::Mat picture;
+    std::vector<BlockColour> blocks;
+};
+
+SvgColours svg_colours(const cv::Mat &image, const Net &net, const std::vector<BlockColour> &blocks,
+                       const SrgbTransform &to_srgb)
+{
+    SvgColours svg{make_zeroed_picture(image.rows, image.cols, image.type()), blocks};
+    if (!net.rect_layer_info.empty() && !net.rect_layer_info[0].rect_list.empty()) {
+        const cv::Rect area = detail_rect(image, net.rect_layer_info[0].rect_list.front());
+        cv::Mat detail = svg.picture(area);
+        image(area).copyTo(detail);
+        to_srgb.to_srgb_in_place(detail);
+    }
+    cv::Mat colours(1, static_cast<int>(blocks.size()), CV_8UC3);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        auto *px = colours.ptr<std::uint8_t>(0) + 3 * i;
+        px[0] = blue_of(blocks[i].color), px[1] = green_of(blocks[i].color), px[2] = red_of(blocks[i].color);
+    }
+    if (!blocks.empty())
+        to_srgb.to_srgb_in_place(colours);
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        svg.blocks[i].color = pack_bgr(colours.ptr<std::uint8_t>(0) + 3 * i);
+    return svg;
+}
+
 // The colours of a picture with alpha without it, for what looks at a
 // picture's content (the centre choosers); others as they are.
 cv::Mat without_alpha(const cv::Mat &image)
@@ -73,15 +183,16 @@ struct Arrival {
 
 // Builds, colours and writes; throws what the steps throw, and
 // PictureAbandoned when an arriving picture turns out broken.
-void convert_decoded(const cv::Mat &image, const ConversionRequest &request, const OutputFiles &files,
-                     ConversionOutcome &outcome, HostWindow &host, const Arrival &arrival = {})
+void convert_decoded(const cv::Mat &image, const ConversionRequest &request, const Carried &carried,
+                     const OutputFiles &files, ConversionOutcome &outcome, HostWindow &host,
+                     const Arrival &arrival = {})
 {
     host.step_started(ConversionStep::BuildingNet);
     Net net(ImageSize{image.rows, image.cols});
     configure_net(net, outcome.net);
     net.createNet(host);
     // The net PNG encodes beside the colour stage.
-    auto encodeNet = [&net] { return encode_png(net.netImg); };
+    auto encodeNet = [&net, &carried] { return encode_png(net.netImg, 1, carried.net); };
     auto netPng = start_side_thread(encodeNet);
 
     host.step_started(ConversionStep::Colouring);
@@ -97,12 +208,16 @@ void convert_decoded(const cv::Mat &image, const ConversionRequest &request, con
     host.set_color_progress(100);
     // What is left of the colour PNG encodes on every core, beside the SVG
     // being written.
-    auto encodeColor = [&colourPng] { return colourPng.finish(every_core()); };
+    auto encodeColor = [&colourPng, &carried] { return colourPng.finish(every_core(), carried.colour); };
     auto colorPng = start_side_thread(encodeColor);
 
     host.step_started(ConversionStep::Writing);
     std::optional<Bytes> netBytes, colourBytes;
-    const MosaicParts parts{image, net, generator.block_colours(),
+    const std::optional<SvgColours> svg =
+        carried.svg_to_srgb ? std::optional<SvgColours>(svg_colours(image, net, generator.block_colours(),
+                                                                      *carried.svg_to_srgb))
+                            : std::nullopt;
+    const MosaicParts parts{svg ? svg->picture : image, net, svg ? svg->blocks : generator.block_colours(),
                             [&]() -> const Bytes & {
                                 if (!netBytes)
                                     netBytes = result_of(netPng, encodeNet);
@@ -159,12 +274,13 @@ void take_choice(CentreChoice choice, ConversionOutcome &outcome)
 // does not decode row by row, a refusal to come, a broken file, no side
 // thread), having written nothing: the whole-picture path then converts
 // it, or says why not, as ever.
-bool convert_while_decoding(const ConversionRequest &request, const OutputFiles &files, ConversionOutcome &outcome,
-                            HostWindow &host, std::optional<CentreChoice> &chosen)
+bool convert_while_decoding(const ConversionRequest &request, const Carried &carried, const OutputFiles &files,
+                            ConversionOutcome &outcome, HostWindow &host, std::optional<CentreChoice> &chosen)
 {
     const bool choosing = static_cast<bool>(request.choose_center);
-    // A chooser alone looks at the whole picture first.
-    if (choosing && !request.read_center)
+    // A chooser alone looks at the whole picture first; pixels to convert
+    // are converted once the whole picture is there.
+    if ((choosing && !request.read_center) || carried.convert_pixels != ProfileSpace::Rgb)
         return false;
     // The row decoders give colour alone; transparency comes with the whole picture.
     if (picture_declares_alpha(request.image_path))
@@ -208,7 +324,7 @@ bool convert_while_decoding(const ConversionRequest &request, const OutputFiles 
         // data ends before its first row costs what it holds.
         if (!rows.wait_for(1, [&host] { stop_if_cancelled(host); }))
             throw PictureAbandoned{};
-        convert_decoded(image, request, files, outcome, host, {&rows, verdict});
+        convert_decoded(image, request, carried, files, outcome, host, {&rows, verdict});
     } catch (const PictureAbandoned &) {
         verdict();
         return false;
@@ -264,8 +380,10 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
     const OutputFiles files = output_files_for(request.output_dir, request.image_path);
     run_conversion(outcome, request.image_path, [&] {
         host.step_started(ConversionStep::Decoding);
+        const PictureFacts facts = read_picture_facts(request.image_path);
         std::optional<CentreChoice> chosen;
-        if (convert_while_decoding(request, files, outcome, host, chosen)) {
+        const Carried streamed = carried_of(facts, request, outcome);
+        if (convert_while_decoding(request, streamed, files, outcome, host, chosen)) {
             outcome.outputs = files;
             return;
         }
@@ -275,7 +393,9 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
             outcome.problem = picture.problem();
             return;
         }
-        const cv::Mat &image = picture.value();
+        const Carried carried = carried_of(facts, request, outcome);
+        cv::Mat image = picture.value();
+        convert_pixels_to_srgb(image, carried, request.image_path, facts.orientation, outcome);
         const ImageSize size{image.rows, image.cols};
         outcome.net = net_parameters_for(request, size);
         if (request.choose_center) {
@@ -294,7 +414,7 @@ ConversionOutcome convert_picture(const ConversionRequest &request, HostWindow &
             return;
         stop_if_cancelled(host);
 
-        convert_decoded(image, request, files, outcome, host);
+        convert_decoded(image, request, carried, files, outcome, host);
         outcome.outputs = files;
     });
     // Only one frame of an animation is converted: the user is told.

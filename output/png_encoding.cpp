@@ -169,13 +169,87 @@ void add_chunk(Bytes &png, const char *type, std::size_t size, Fill &&fill)
     put_u32(chunk + 8 + size, static_cast<std::uint32_t>(crc32_z(0, chunk + 4, 4 + size)));
 }
 
-Bytes assemble(const cv::Mat &img, std::vector<Band> &bands)
+// The profile's colour space, bytes 16 to 19 of its header.
+bool profile_fits(const Bytes &icc, int channels)
+{
+    if (icc.size() < 132)
+        return false;
+    const std::uint32_t stated = (std::uint32_t{icc[0]} << 24) | (std::uint32_t{icc[1]} << 16)
+                                 | (std::uint32_t{icc[2]} << 8) | icc[3];
+    if (stated != icc.size())
+        return false;
+    return std::memcmp(icc.data() + 16, channels == 1 ? "GRAY" : "RGB ", 4) == 0;
+}
+
+// A chunk's data may be at most 2^31 - 1 bytes.
+constexpr std::size_t kChunkLimit = 0x7FFFFFFF;
+
+void add_bytes_chunk(Bytes &png, const char *type, const Bytes &prefix, const unsigned char *data, std::size_t size)
+{
+    if (size > kChunkLimit - prefix.size())
+        return;
+    add_chunk(png, type, prefix.size() + size, [&](unsigned char *out) {
+        if (!prefix.empty())
+            std::memcpy(out, prefix.data(), prefix.size());
+        if (size)
+            std::memcpy(out + prefix.size(), data, size);
+    });
+}
+
+void add_icc(Bytes &png, const Bytes &icc, int channels)
+{
+    if (!profile_fits(icc, channels) || icc.size() > kChunkLimit)
+        return;
+    uLongf size = compressBound(static_cast<uLong>(icc.size()));
+    Bytes deflated(size);
+    if (compress2(deflated.data(), &size, icc.data(), static_cast<uLong>(icc.size()), Z_BEST_COMPRESSION) != Z_OK)
+        return;
+    // The profile's name, its terminator, and the compression method (deflate).
+    static const char name[] = "ICC profile";
+    Bytes prefix(name, name + sizeof name);
+    prefix.push_back(0);
+    add_bytes_chunk(png, "iCCP", prefix, deflated.data(), size);
+}
+
+void add_phys(Bytes &png, const PngPhys &phys)
+{
+    if (phys.x == 0 || phys.y == 0 || phys.x > kChunkLimit || phys.y > kChunkLimit)
+        return;
+    add_chunk(png, "pHYs", 9, [&phys](unsigned char *data) {
+        put_u32(data, phys.x);
+        put_u32(data + 4, phys.y);
+        data[8] = phys.per_metre ? 1 : 0;
+    });
+}
+
+void add_exif(Bytes &png, const Bytes &exif)
+{
+    const bool tiff = exif.size() >= 8
+                      && (std::memcmp(exif.data(), "II*\0", 4) == 0 || std::memcmp(exif.data(), "MM\0*", 4) == 0);
+    if (tiff)
+        add_bytes_chunk(png, "eXIf", {}, exif.data(), exif.size());
+}
+
+void add_xmp(Bytes &png, const std::string &xmp)
+{
+    if (xmp.empty() || xmp.find('\0') != std::string::npos)
+        return;
+    // Keyword, terminator, uncompressed (flag and method 0), no language
+    // tag and no translated keyword, each ended by a zero.
+    static const char keyword[] = "XML:com.adobe.xmp";
+    Bytes prefix(keyword, keyword + sizeof keyword);
+    prefix.insert(prefix.end(), {0, 0, 0, 0});
+    add_bytes_chunk(png, "iTXt", prefix, reinterpret_cast<const unsigned char *>(xmp.data()), xmp.size());
+}
+
+Bytes assemble(const cv::Mat &img, std::vector<Band> &bands, const PngAncillary &ancillary)
 {
     std::size_t deflated = 0;
     for (const Band &band : bands)
         deflated += band.deflated.size();
     Bytes png;
-    png.reserve(8 + 25 + 14 + deflated + 12 * bands.size() + 16 + 12);
+    png.reserve(8 + 25 + 14 + deflated + 12 * bands.size() + 16 + 12 + ancillary.icc.size() + 21 + ancillary.exif.size()
+                + 12 + ancillary.xmp.size() + 34 + 12);
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     png.assign(signature, signature + 8);
     add_chunk(png, "IHDR", 13, [&img](unsigned char *header) {
@@ -185,6 +259,11 @@ Bytes assemble(const cv::Mat &img, std::vector<Band> &bands)
         header[9] = img.channels() == 1 ? 0 : img.channels() == 4 ? 6 : 2; // grey, RGBA or RGB
         header[10] = header[11] = header[12] = 0; // deflate, adaptive filters, no interlace
     });
+    add_icc(png, ancillary.icc, img.channels());
+    if (ancillary.phys)
+        add_phys(png, *ancillary.phys);
+    add_exif(png, ancillary.exif);
+    add_xmp(png, ancillary.xmp);
     // The zlib stream over IDAT chunks, a band to a chunk (no chunk may
     // pass 2 GiB): its header, the bands' deflate data one after another,
     // and the Adler-32 of all filtered bytes, combined band by band.
@@ -256,7 +335,7 @@ void GrowingPng::rows_final(int rows)
     }
 }
 
-std::vector<unsigned char> GrowingPng::finish(unsigned threads)
+std::vector<unsigned char> GrowingPng::finish(unsigned threads, const PngAncillary &ancillary)
 {
     Bands &b = *bands_;
     // No more threads than bands left.
@@ -269,14 +348,14 @@ std::vector<unsigned char> GrowingPng::finish(unsigned threads)
                 b.deflate(deflater, band);
         },
         [&b] { b.next = b.count; });
-    return assemble(b.img, b.bands);
+    return assemble(b.img, b.bands, ancillary);
 }
 
-std::vector<unsigned char> encode_png(const cv::Mat &img, unsigned threads)
+std::vector<unsigned char> encode_png(const cv::Mat &img, unsigned threads, const PngAncillary &ancillary)
 {
     if (img.depth() != CV_8U || (img.channels() != 1 && img.channels() != 3 && img.channels() != 4) || img.empty())
         return encode_with_opencv(img);
-    return GrowingPng(img).finish(threads);
+    return GrowingPng(img).finish(threads, ancillary);
 }
 
 } // namespace vemora

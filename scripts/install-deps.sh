@@ -12,7 +12,7 @@ $SUDO apt-get install -y --no-install-recommends \
   clang libclang-rt-14-dev \
   libopencv-contrib-dev opencv-data \
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg \
-  libheif-dev libgif-dev libwebp-dev colord-data \
+  libheif-dev libgif-dev libwebp-dev colord-data libexiv2-dev liblcms2-dev \
   xvfb xauth openbox xdotool imagemagick \
   desktop-file-utils appstream dpkg-dev opencv-doc gnome-backgrounds \
   time file python3 librsvg2-bin

@@ -69,6 +69,7 @@ struct ConversionRequest {
     std::optional<std::uint64_t> seed; // makes "Random" reproducible
     SvgDetail svg_detail = SvgDetail::Rects; // the SVG's detail area: a rect per pixel, or one picture
     bool keep_pictures = false;        // the outcome keeps the input and the colour output, to show them
+    bool strip_metadata = false;       // the colour output leaves out EXIF and XMP (keeps profile and resolution)
     VideoSettings video;               // for a video: the encoding and the centre over time
 };
 
