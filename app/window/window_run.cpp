@@ -23,6 +23,13 @@ WindowRun::WindowRun(std::string copyPath, QObject *parent)
     , fixedCopy(std::move(copyPath))
 {
     pool.setMaxThreadCount(1);
+#ifdef __GLIBC__
+    // A fixed threshold keeps every large buffer (a video's frames, a
+    // picture's rows) in pages of its own that go back when freed; glibc's
+    // moving threshold would take them into the heap after the first, where
+    // the idle window kept them (docs/performance.md).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
 }
 
 WindowRun::~WindowRun()
