@@ -100,7 +100,8 @@ cv::Mat turned(const cv::Mat &picture, int turn)
 
 bool declares_alpha(const std::string &path)
 {
-    const FileHandle file(std::fopen(path.c_str(), "rb"));
+    // A FIFO under a picture's name must not hold the run.
+    const FileHandle file = open_regular_file(path);
     if (!file)
         return false;
     unsigned char head[32] = {};
@@ -114,7 +115,7 @@ bool declares_alpha(const std::string &path)
 
 bool may_be_turned(const std::string &path)
 {
-    const FileHandle file(std::fopen(path.c_str(), "rb"));
+    const FileHandle file = open_regular_file(path);
     return file && walk_png_chunks(file.get()).has_exif;
 }
 

@@ -19,6 +19,7 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 
 using namespace vemora;
@@ -257,19 +258,63 @@ std::string palette_png_with_trns(int width, int height)
 
 } // namespace
 
-TEST_F(Transparency, APalettesTrnsGivesAlpha)
+TEST_F(Transparency, EveryFileThatDeclaresAlphaGivesAnRgbaOutput)
 {
-    const std::string path = root + "/palette.png";
-    std::ofstream(path, std::ios::binary) << palette_png_with_trns(40, 40);
-    const ConversionOutcome outcome = convert(path, ColourMode::MaxColor, root + "/out");
-    ASSERT_TRUE(outcome.ok()) << outcome.error_text();
-    const cv::Mat colour = cv::imread(output_path_of(outcome.outputs, OutputKind::Colour), cv::IMREAD_UNCHANGED);
-    ASSERT_EQ(colour.type(), CV_8UC4);
+    // 40 x 40 pictures whose detail area (15..24 both ways) must come out
+    // as expected() says: alpha where the file declares it, opaque else.
     const cv::Vec4b entries[] = {{0, 0, 255, 255}, {0, 255, 0, 0}, {255, 0, 0, 128}};
-    // The detail area, 15..24 both ways.
-    for (int y = 15; y < 25; ++y)
-        for (int x = 15; x < 25; ++x)
-            EXPECT_EQ(colour.at<cv::Vec4b>(y, x), entries[(x + y) % 3]) << x << "," << y;
+    cv::Mat bgra(40, 40, CV_8UC4);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            bgra.at<cv::Vec4b>(y, x) = cv::Vec4b(static_cast<uchar>(x * 6), static_cast<uchar>(y * 6), 77,
+                                                 static_cast<uchar>((x + y) % 3 * 127));
+    cv::Mat deep;
+    bgra.convertTo(deep, CV_16UC4, 256.0);
+    deep += cv::Scalar(100, 100, 100, 100); // low bytes the 8-bit picture must not show
+    cv::Mat bgr;
+    cv::cvtColor(bgra, bgr, cv::COLOR_BGRA2BGR);
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &)> write;
+        std::function<cv::Vec4b(int x, int y)> expected;
+        int colourType;
+    };
+    const auto asWritten = [&bgra](int x, int y) { return bgra.at<cv::Vec4b>(y, x); };
+    const Case cases[] = {
+        {"palette.png", [](const std::string &p) { std::ofstream(p, std::ios::binary) << palette_png_with_trns(40, 40); },
+         [&entries](int x, int y) { return entries[(x + y) % 3]; }, 6},
+        {"rgba8.png", [&bgra](const std::string &p) { cv::imwrite(p, bgra); }, asWritten, 6},
+        {"rgba16.png", [&deep](const std::string &p) { cv::imwrite(p, deep); }, asWritten, 6},
+        {"lossless.webp", [&bgra](const std::string &p) { cv::imwrite(p, bgra, {cv::IMWRITE_WEBP_QUALITY, 101}); },
+         asWritten, 6},
+        {"rgb.png", [&bgr](const std::string &p) { cv::imwrite(p, bgr); },
+         [&bgra](int x, int y) {
+             cv::Vec4b px = bgra.at<cv::Vec4b>(y, x);
+             px[3] = 255;
+             return px;
+         },
+         2},
+    };
+    for (const Case &c : cases) {
+        const std::string path = root + "/" + c.name;
+        c.write(path);
+        const ConversionOutcome outcome = convert(path, ColourMode::MaxColor, root + "/out-" + c.name);
+        ASSERT_TRUE(outcome.ok()) << c.name << ": " << outcome.error_text();
+        const std::string png = read_file(output_path_of(outcome.outputs, OutputKind::Colour));
+        ASSERT_GT(png.size(), 26u) << c.name;
+        EXPECT_EQ(png[25], c.colourType) << c.name;
+        cv::Mat colour = cv::imread(output_path_of(outcome.outputs, OutputKind::Colour), cv::IMREAD_UNCHANGED);
+        if (colour.channels() == 3)
+            cv::cvtColor(colour, colour, cv::COLOR_BGR2BGRA);
+        // An invisible pixel's colour is whatever the file kept (lossless
+        // WebP keeps none): only its alpha counts.
+        for (int y = 15; y < 25; ++y)
+            for (int x = 15; x < 25; ++x) {
+                const cv::Vec4b want = c.expected(x, y), got = colour.at<cv::Vec4b>(y, x);
+                EXPECT_EQ(want[3] == 0 ? cv::Vec4b(0, 0, 0, got[3]) : got, want[3] == 0 ? cv::Vec4b(0, 0, 0, 0) : want)
+                    << c.name << " " << x << "," << y;
+            }
+    }
 }
 
 TEST_F(Transparency, AnOpaquePictureGivesWhatItGaveWithoutAnAlphaChannel)
