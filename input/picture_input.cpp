@@ -159,7 +159,7 @@ DecodedPicture decode_file(const std::string &path, bool keepAlpha = false)
 {
     if (std::optional<Problem> problem = look_at_file(path).problem)
         return *std::move(problem);
-    if (std::optional<DecodedPicture> own = decode_own_still_file(path))
+    if (std::optional<DecodedPicture> own = decode_own_still_file(path, keepAlpha))
         return *std::move(own);
     // OpenCV reads from the file itself, only as far as decoding needs.
     const auto colour = [&path] { return cv::imread(path, cv::IMREAD_COLOR); };
@@ -435,7 +435,7 @@ DecodedPicture decode_picture_with_alpha(const std::string &path) noexcept
 bool picture_declares_alpha(const std::string &path) noexcept
 {
     try {
-        return declares_alpha(path);
+        return declares_alpha(path) || own_still_declares_alpha(path);
     } catch (...) {
         return false;
     }

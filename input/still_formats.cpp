@@ -135,23 +135,25 @@ OwnStill still_format_of(const unsigned char *head, std::size_t size)
     return OwnStill::None;
 }
 
-std::optional<DecodedPicture> decode_own_still(const unsigned char *data, std::size_t size, const std::string &path)
+std::optional<DecodedPicture> decode_own_still(const unsigned char *data, std::size_t size, const std::string &path,
+                                               bool keepAlpha)
 {
     install_pixel_ceiling();
     switch (still_format_of(data, std::min(size, kStillHeadBytes))) {
     case OwnStill::Heif:
-        return decode_heif(data, size, path);
+        return decode_heif(data, size, path, keepAlpha);
     case OwnStill::Gif:
-        return decode_gif_first_frame(data, size, path);
+        return decode_gif_first_frame(data, size, path, keepAlpha);
     case OwnStill::AnimatedWebp:
-        return decode_webp_first_frame(data, size, path);
+        return decode_webp_first_frame(data, size, path, keepAlpha);
     case OwnStill::None:
         break;
     }
     return std::nullopt;
 }
 
-std::optional<DecodedPicture> decode_own_still_file(const std::string &path)
+// The whole file when its first bytes show one of the own stills.
+std::optional<std::vector<unsigned char>> own_still_bytes(const std::string &path)
 {
     const FileHandle file = open_regular_file(path);
     if (!file)
@@ -159,8 +161,35 @@ std::optional<DecodedPicture> decode_own_still_file(const std::string &path)
     const std::vector<unsigned char> head = read_head(file.get());
     if (still_format_of(head.data(), head.size()) == OwnStill::None)
         return std::nullopt;
-    const std::vector<unsigned char> bytes = read_whole(file.get());
-    return decode_own_still(bytes.data(), bytes.size(), path);
+    return read_whole(file.get());
+}
+
+std::optional<DecodedPicture> decode_own_still_file(const std::string &path, bool keepAlpha)
+{
+    const std::optional<std::vector<unsigned char>> bytes = own_still_bytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return decode_own_still(bytes->data(), bytes->size(), path, keepAlpha);
+}
+
+bool own_still_declares_alpha(const std::string &path)
+{
+    const std::optional<std::vector<unsigned char>> bytes = own_still_bytes(path);
+    if (!bytes)
+        return false;
+    const unsigned char *data = bytes->data();
+    const std::size_t size = bytes->size();
+    switch (still_format_of(data, std::min(size, kStillHeadBytes))) {
+    case OwnStill::Heif:
+        return heif_declares_alpha(data, size);
+    case OwnStill::Gif:
+        return gif_declares_alpha(data, size);
+    case OwnStill::AnimatedWebp:
+        return webp_anim_declares_alpha(data, size);
+    case OwnStill::None:
+        break;
+    }
+    return false;
 }
 
 bool starts_like_still_picture(const std::string &path)

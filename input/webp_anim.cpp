@@ -29,7 +29,8 @@ std::unique_ptr<WebPDemuxer, DeleteDemuxer> demuxed(const unsigned char *data, s
 
 } // namespace
 
-DecodedPicture decode_webp_first_frame(const unsigned char *data, std::size_t size, const std::string &path)
+DecodedPicture decode_webp_first_frame(const unsigned char *data, std::size_t size, const std::string &path,
+                                       bool keepAlpha)
 {
     const Problem unreadable{ProblemCode::Undecodable, {path}};
     // The canvas size from the extended header, before the demuxer reads a frame.
@@ -60,9 +61,17 @@ DecodedPicture decode_webp_first_frame(const unsigned char *data, std::size_t si
     if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp) || !canvas)
         return unreadable;
     const cv::Mat bgra(static_cast<int>(info.canvas_height), static_cast<int>(info.canvas_width), CV_8UC4, canvas);
+    if (keepAlpha && webp_anim_declares_alpha(data, size))
+        return bgra.clone(); // the decoder owns its canvas
     cv::Mat bgr;
     cv::cvtColor(bgra, bgr, cv::COLOR_BGRA2BGR);
     return bgr;
+}
+
+bool webp_anim_declares_alpha(const unsigned char *data, std::size_t size)
+{
+    // The extended header's flags: alpha is the fifth bit.
+    return size > 20 && (data[20] & 0x10) != 0;
 }
 
 int webp_frame_count(const unsigned char *data, std::size_t size)

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
@@ -189,6 +190,73 @@ TEST_F(StillFormats, ConvertAsPicturesWithOneWarningForAnAnimation)
     // A PNG and a JPEG say nothing.
     for (const char *name : {"plain.png", "plain.jpg"})
         EXPECT_TRUE(convert(write(name, encode(kFirst, name + 5))).warnings.empty()) << name;
+}
+
+TEST_F(StillFormats, KeepTransparencyWhereTheirFilesDeclareIt)
+{
+    // Opaque on the left, transparent in the middle, half on the right; black
+    // (the GIF's transparent index) exactly where the alpha is 0.
+    cv::Mat bgra;
+    cv::cvtColor(kFirst, bgra, cv::COLOR_BGR2BGRA);
+    for (int y = 0; y < bgra.rows; ++y)
+        for (int x = 0; x < bgra.cols; ++x) {
+            cv::Vec4b &p = bgra.at<cv::Vec4b>(y, x);
+            if (x >= 16 && x < 32)
+                p = {0, 0, 0, 0};
+            else if (x >= 32)
+                p[3] = 128;
+        }
+    cv::Mat gifAlpha(bgra.size(), CV_8U, cv::Scalar(255));
+    gifAlpha.colRange(16, 32) = 0;
+    std::vector<cv::Mat> planes;
+    cv::split(bgra, planes);
+    const cv::Mat webpAlpha = planes[3];
+    cv::Mat bgr;
+    cv::cvtColor(bgra, bgr, cv::COLOR_BGRA2BGR);
+
+    struct AlphaCase {
+        const char *name;
+        Bytes bytes;
+        cv::Mat alpha;    // empty: the file declares none
+        double tolerance; // of the alpha, in levels on average
+    };
+    const std::vector<AlphaCase> cases = {
+        {"alpha.heic", heif_of(bgra), webpAlpha, 3},
+        {"alpha.avif", heif_of(bgra, {true, 1, {}, {}}), webpAlpha, 3},
+        {"transparent.gif", gif_of({bgr}, false, 0), gifAlpha, 0},
+        {"animated-transparent.gif", gif_of({bgr, kSecond}, false, 0), gifAlpha, 0},
+        {"animated-alpha.webp", animated_webp_of({bgra, kSecond}), webpAlpha, 0},
+        {"opaque.heic", heif_of(kFirst), {}, 0},
+        {"opaque.gif", gif_of({bgr}), {}, 0},
+        {"opaque-animated.webp", animated_webp_of({kFirst, kSecond}), {}, 0},
+    };
+    for (const AlphaCase &c : cases) {
+        const std::string path = write(c.name, c.bytes);
+        EXPECT_EQ(picture_declares_alpha(path), !c.alpha.empty()) << c.name;
+        const DecodedPicture plain = decode_picture(path);
+        const DecodedPicture withAlpha = decode_picture_with_alpha(path);
+        ASSERT_TRUE(plain && withAlpha) << c.name << ": " << problem_text(withAlpha);
+        if (c.alpha.empty()) {
+            EXPECT_EQ(worst_level(withAlpha.value(), plain.value()), 0) << c.name;
+            continue;
+        }
+        ASSERT_EQ(withAlpha->channels(), 4) << c.name;
+        std::vector<cv::Mat> got;
+        cv::split(withAlpha.value(), got);
+        cv::Mat difference;
+        cv::absdiff(got[3], c.alpha, difference);
+        EXPECT_LE(cv::mean(difference)[0], c.tolerance) << c.name;
+        cv::Mat colours;
+        cv::cvtColor(withAlpha.value(), colours, cv::COLOR_BGRA2BGR);
+        EXPECT_LE(worst_level(colours, plain.value()), 2) << c.name << ": the colours differ from the plain decode's";
+        // The conversion keeps it: its colour output has alpha.
+        const ConversionOutcome outcome = convert(path);
+        ASSERT_TRUE(outcome.ok()) << c.name << ": " << outcome.error_text();
+        const std::string stem = std::string(c.name).substr(0, std::string(c.name).find('.'));
+        const cv::Mat output = cv::imread(dir.filePath("out").toStdString() + "/" + stem + "_color_output.png",
+                                          cv::IMREAD_UNCHANGED);
+        EXPECT_EQ(output.channels(), 4) << c.name;
+    }
 }
 
 TEST_F(StillFormats, ARenamedStillIsAPictureByItsContent)

@@ -119,14 +119,17 @@ Bytes heif_of(const cv::Mat &bgr, const HeifWriting &how)
           "encoder");
     const std::unique_ptr<heif_encoder, void (*)(heif_encoder *)> held(encoder, heif_encoder_release);
     heif_encoder_set_lossy_quality(encoder, 95);
+    const bool alpha = bgr.channels() == 4;
     heif_image *raw = nullptr;
-    check(heif_image_create(bgr.cols, bgr.rows, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &raw), "image");
+    check(heif_image_create(bgr.cols, bgr.rows, heif_colorspace_RGB,
+                            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &raw),
+          "image");
     const std::unique_ptr<heif_image, void (*)(const heif_image *)> image(raw, heif_image_release);
     check(heif_image_add_plane(raw, heif_channel_interleaved, bgr.cols, bgr.rows, 8), "plane");
     int stride = 0;
     std::uint8_t *plane = heif_image_get_plane(raw, heif_channel_interleaved, &stride);
-    cv::Mat rgb(bgr.rows, bgr.cols, CV_8UC3, plane, static_cast<std::size_t>(stride));
-    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    cv::Mat rgb(bgr.rows, bgr.cols, bgr.type(), plane, static_cast<std::size_t>(stride));
+    cv::cvtColor(bgr, rgb, alpha ? cv::COLOR_BGRA2RGBA : cv::COLOR_BGR2RGB);
     if (!how.icc.empty())
         check(heif_image_set_raw_color_profile(raw, "prof", how.icc.data(), how.icc.size()), "profile");
     const std::unique_ptr<heif_encoding_options, void (*)(heif_encoding_options *)> options(
@@ -214,7 +217,7 @@ cv::Mat on_gif_palette(const cv::Mat &bgr)
     return out;
 }
 
-Bytes gif_of(const std::vector<cv::Mat> &frames, bool interlaced)
+Bytes gif_of(const std::vector<cv::Mat> &frames, bool interlaced, int transparent)
 {
     Bytes out;
     int error = 0;
@@ -232,7 +235,9 @@ Bytes gif_of(const std::vector<cv::Mat> &frames, bool interlaced)
     const int width = frames.front().cols, height = frames.front().rows;
     check_gif(EGifPutScreenDesc(gif, width, height, 8, 0, map.get()), "screen");
     for (const cv::Mat &frame : frames) {
-        const GifByteType control[4] = {0, 10, 0, 0}; // a tenth of a second
+        // A tenth of a second, and the transparent index if there is one.
+        const GifByteType control[4] = {static_cast<GifByteType>(transparent >= 0 ? 1 : 0), 10, 0,
+                                        static_cast<GifByteType>(std::max(transparent, 0))};
         check_gif(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control), "control");
         check_gif(EGifPutImageDesc(gif, 0, 0, width, height, interlaced, nullptr), "frame");
         std::vector<int> rows;
@@ -272,6 +277,7 @@ Bytes animated_webp_of(const std::vector<cv::Mat> &frames)
     if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&config))
         throw std::runtime_error("libwebp: options");
     config.lossless = 1;
+    config.exact = 1;
     const std::unique_ptr<WebPAnimEncoder, void (*)(WebPAnimEncoder *)> encoder(
         WebPAnimEncoderNew(width, height, &options), WebPAnimEncoderDelete);
     int at = 0;
@@ -281,7 +287,10 @@ Bytes animated_webp_of(const std::vector<cv::Mat> &frames)
         picture.width = width;
         picture.height = height;
         picture.use_argb = 1;
-        const bool added = WebPPictureImportBGR(&picture, frame.data, static_cast<int>(frame.step))
+        const int stride = static_cast<int>(frame.step);
+        const bool imported = frame.channels() == 4 ? WebPPictureImportBGRA(&picture, frame.data, stride)
+                                                    : WebPPictureImportBGR(&picture, frame.data, stride);
+        const bool added = imported
                            && WebPAnimEncoderAdd(encoder.get(), &picture, at, &config);
         WebPPictureFree(&picture);
         if (!added)

@@ -25,7 +25,8 @@ using DecodedPicture = Result<cv::Mat>;
 // bytes, as the file system has them.
 DecodedPicture decode_picture(const std::string &path) noexcept;
 // The same, but a picture whose file declares transparency (a PNG with an
-// alpha channel or tRNS, a WebP with alpha) comes as 8-bit four-channel
+// alpha channel or tRNS, a WebP with alpha, a HEIF or AVIF with an alpha
+// image, a GIF whose first frame has a transparent index) comes as 8-bit four-channel
 // BGRA, all opaque or not, its colours those decode_picture gives.
 DecodedPicture decode_picture_with_alpha(const std::string &path) noexcept;
 // Whether decode_picture_with_alpha gives the file four channels, from its
