@@ -25,6 +25,12 @@ std::string size_text(ImageSize size)
 
 using std::to_string;
 
+// A saturated value is quoted as it was typed.
+std::string as_typed(int value, const std::string &typed)
+{
+    return value == std::numeric_limits<int>::max() && !typed.empty() ? typed : to_string(value);
+}
+
 std::optional<Problem> detail_area_problem(ImageSize size, const NetParameters &params)
 {
     const int d = params.det_area_size;
@@ -34,7 +40,8 @@ std::optional<Problem> detail_area_problem(ImageSize size, const NetParameters &
     const int half = d / 2;
     const int shortSide = std::min(size.width, size.height);
     if (2 * static_cast<std::int64_t>(half) > shortSide)
-        return Problem{ProblemCode::DetailTooLarge, {to_string(d), size_text(size), to_string(shortSide)}};
+        return Problem{ProblemCode::DetailTooLarge,
+                       {as_typed(d, params.typed.detail), size_text(size), to_string(shortSide)}};
 
     const Point c = params.center;
     const CentreRange allowed = allowed_centres(size, d);
@@ -42,7 +49,8 @@ std::optional<Problem> detail_area_problem(ImageSize size, const NetParameters &
     if (fits)
         return std::nullopt;
     return Problem{ProblemCode::DetailOutside,
-                   {to_string(d), to_string(c.x), to_string(c.y), size_text(size), to_string(allowed.x_min),
+                   {as_typed(d, params.typed.detail), as_typed(c.x, params.typed.x), as_typed(c.y, params.typed.y),
+                    size_text(size), to_string(allowed.x_min),
                     to_string(allowed.x_max), to_string(allowed.y_min), to_string(allowed.y_max)}};
 }
 

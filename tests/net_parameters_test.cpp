@@ -126,6 +126,32 @@ TEST(NetLimits, RefusesWhatTheRingsCannotBuild)
     }
 }
 
+// A number past the int range reaches the net as the largest int; the
+// refusal quotes the digits typed, not that number.
+TEST(NetLimits, RefusalQuotesNumbersPastTheIntRangeAsTyped)
+{
+    struct Case {
+        const char *name;
+        const char *x, *y, *detail;
+        const char *expectedPart;
+    };
+    const Case cases[] = {
+        {"detail size", "320", "240", "99999999999999", "A detail area of 99999999999999 pixels is larger"},
+        {"detail size with leading zeros", "320", "240", "0099999999999999", "A detail area of 0099999999999999 pixels"},
+        {"centre x", "99999999999999", "240", "10", "around the centre (99999999999999, 240)"},
+        {"centre y", "320", "77777777777", "10", "around the centre (320, 77777777777)"},
+        {"largest int itself", "320", "240", "2147483647", "A detail area of 2147483647 pixels"},
+        {"a number in range keeps its own text", "320", "240", "0500", "A detail area of 500 pixels"},
+    };
+    for (const Case &c : cases) {
+        NetParameters p = params({*parse_all_digits(c.x), *parse_all_digits(c.y)}, *parse_all_digits(c.detail), 4,
+                                 1.1, "Exponential");
+        p.typed = {c.x, c.y, c.detail};
+        const std::string message = problem_text(validate_net_parameters({480, 640}, p));
+        EXPECT_NE(message.find(c.expectedPart), std::string::npos) << c.name << ": " << message;
+    }
+}
+
 TEST(NetLimits, PlanCountsTheBlocksTheNetWillHave)
 {
     const Result<NetPlan> checked = validate_net_parameters({30, 40}, params({20, 15}, 10, 3, 1, "Linear"));

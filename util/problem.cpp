@@ -176,6 +176,24 @@ const char *problem_wording(ProblemCode code)
 
 #undef QT_TRANSLATE_NOOP
 
+bool value_is_count(ProblemCode code, std::size_t index)
+{
+    switch (code) {
+    case ProblemCode::TooManyPixels:
+        return index == 1;
+    case ProblemCode::SideTooLong:
+    case ProblemCode::BlocksTooWide:
+        return index == 0;
+    case ProblemCode::TooManyRows:
+    case ProblemCode::TooManyRowsAtLeast:
+        return index <= 1;
+    case ProblemCode::TooManyRectangles:
+        return index <= 4;
+    default:
+        return false;
+    }
+}
+
 std::string fill_wording(const std::string &wording, const std::vector<std::string> &values)
 {
     std::string text;

@@ -2,7 +2,7 @@
 #include "net_preview_caption.h"
 
 #include "net/net_generator.h"
-#include "util/number_text.h"
+#include "util/shown_numbers.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -11,32 +11,15 @@ namespace vemora::preview {
 
 namespace {
 
-// The core writes numbers the English way; German swaps the separators.
-QString count_text(std::int64_t value, bool german)
+ShownNumbers numbers_in(bool german)
 {
-    QString text = QString::fromStdString(with_thousands(value));
-    return german ? text.replace(QLatin1Char(','), QLatin1Char('.')) : text;
+    return ShownNumbers(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-QString decimal_text(double value, bool german)
+QString size_text(const NetPlan &plan, const ShownNumbers &numbers)
 {
-    QString text = QString::fromStdString(number_text(value));
-    return german ? text.replace(QLatin1Char('.'), QLatin1Char(',')) : text;
-}
-
-// one and many are already translated.
-QString counted(std::int64_t count, bool german, const QString &one, const QString &many)
-{
-    return count_text(count, german) + QLatin1Char(' ') + (count == 1 ? one : many);
-}
-
-QString size_text(const NetPlan &plan, bool german)
-{
-    return counted(plan.rings, german, QCoreApplication::translate("NetPreview", "row"),
-                   QCoreApplication::translate("NetPreview", "rows"))
-           + ", "
-           + counted(plan.blocks, german, QCoreApplication::translate("NetPreview", "block"),
-                     QCoreApplication::translate("NetPreview", "blocks"));
+    return numbers.counted("NetPreview", QT_TRANSLATE_N_NOOP("NetPreview", "%1 row(s)"), plan.rings) + ", "
+           + numbers.counted("NetPreview", QT_TRANSLATE_N_NOOP("NetPreview", "%1 block(s)"), plan.blocks);
 }
 
 // The width a net keeps for its first row when none is typed.
@@ -47,24 +30,24 @@ QString default_first_row_note()
     return QCoreApplication::translate("NetPreview", "first row %1 (default)").arg(default_first_row());
 }
 
-QString increment_note(double typed, double used, bool german)
+QString increment_note(double typed, double used, const ShownNumbers &numbers)
 {
-    const std::int64_t pixels = static_cast<std::int64_t>(used);
-    const QString inPixels = counted(pixels, german, QCoreApplication::translate("NetPreview", "pixel"),
-                                     QCoreApplication::translate("NetPreview", "pixels"));
-    return QCoreApplication::translate("NetPreview", "increment %1 → %2").arg(decimal_text(typed, german), inPixels);
+    const QString inPixels = numbers.counted("NetPreview", QT_TRANSLATE_N_NOOP("NetPreview", "%1 pixel(s)"),
+                                             static_cast<std::int64_t>(used));
+    return QCoreApplication::translate("NetPreview", "increment %1 → %2").arg(ShownNumbers::real(typed), inPixels);
 }
 
 } // namespace
 
 QString net_caption(const NetPlan &plan, const NetParameters &params, bool showColours, bool german)
 {
-    QStringList parts{size_text(plan, german)};
+    const ShownNumbers numbers = numbers_in(german);
+    QStringList parts{size_text(plan, numbers)};
     if (!params.first_row)
         parts << default_first_row_note();
     const double used = effective_increment(params.growth_type, params.increment);
     if (params.growth_type == GrowthType::Linear && used != params.increment)
-        parts << increment_note(params.increment, used, german);
+        parts << increment_note(params.increment, used, numbers);
     if (showColours)
         parts << QCoreApplication::translate("NetPreview", "mosaic colours approximate");
     return parts.join(QString::fromUtf8(" · "));

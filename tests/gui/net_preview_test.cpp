@@ -7,6 +7,7 @@
 #include "input/picture_input.h"
 #include "support/picture_factory.h"
 #include "translation_support.h"
+#include "util/shown_numbers.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -40,6 +41,8 @@ private slots:
     void caption_notesValuesUsedDifferently();
     void caption_countsRowsAndBlocks_data();
     void caption_countsRowsAndBlocks();
+    void counts_takeTheirLanguagesPluralAndGrouping_data();
+    void counts_takeTheirLanguagesPluralAndGrouping();
     void colours_followTheModeAndSayTheyAreApproximate();
     void sketch_keepsEveryRingAndBuildsWithinItsBudget_data();
     void sketch_keepsEveryRingAndBuildsWithinItsBudget();
@@ -273,7 +276,13 @@ void NetPreviewTest::caption_notesValuesUsedDifferently_data()
     QTest::newRow("default row, fractional increment")
         << untypedRow << false << QStringList{"first row 2 (default)", "increment 0.3 → 1 pixel"} << QStringList{};
     QTest::newRow("the same in German")
-        << untypedRow << true << QStringList{"erste Reihe 2 (Standard)", "Zuwachs 0,3 → 1 Pixel"} << QStringList{"first row"};
+        << untypedRow << true << QStringList{"erste Reihe 2 (Standard)", "Zuwachs 0.3 → 1 Pixel"} << QStringList{"first row"};
+    // Real numbers with the point the field takes, in German too.
+    const vemora::NetParameters fractional = params_of({2000, 1500}, 400, 30, GrowthType::Linear, 2.7);
+    QTest::newRow("a real number and a plural, in English")
+        << fractional << false << QStringList{"increment 2.7 → 2 pixels"} << QStringList{"2,7"};
+    QTest::newRow("a real number and a plural, in German")
+        << fractional << true << QStringList{"Zuwachs 2.7 → 2 Pixel"} << QStringList{"2,7"};
     QTest::newRow("increment truncated to whole pixels")
         << params_of({2000, 1500}, 400, 30, GrowthType::Linear, 12.7) << false << QStringList{"increment 12.7 → 12 pixels"}
         << QStringList{"default"};
@@ -321,7 +330,8 @@ void NetPreviewTest::caption_countsRowsAndBlocks()
     const vemora::NetPlan &plan = checked.value();
     QVERIFY2(plan.blocks >= 1000 && plan.blocks < 1'000'000, "the count shows one thousands separator");
     const QString thousands = QString::number(plan.blocks / 1000), rest = QString::number(plan.blocks % 1000).rightJustified(3, '0');
-    const QString blocks = thousands + (german ? "." : ",") + rest;
+    // German has no group separator: a point would read as the decimal point.
+    const QString blocks = thousands + (german ? "" : ",") + rest;
 
     const InstalledTranslation installed(german ? "vemora_de" : "");
     NetPreview preview;
@@ -329,6 +339,48 @@ void NetPreviewTest::caption_countsRowsAndBlocks()
     preview.set_german(german);
     preview.set_parameters(params, vemora::ColourMode::MaxColor);
     QVERIFY2(preview.status_text().startsWith(counts.arg(plan.rings).arg(blocks)), qPrintable(preview.status_text()));
+}
+
+// One rule a language for every count the window writes: English groups
+// with commas, German writes no group separator; the plural form is the
+// translation's, English's from its plural file; a real number keeps its point.
+void NetPreviewTest::counts_takeTheirLanguagesPluralAndGrouping_data()
+{
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QString>("blocks");
+    QTest::addColumn<QString>("rows");
+    struct Row {
+        qint64 count;
+        const char *english[2];
+        const char *german[2];
+    };
+    const Row rows[] = {
+        {0, {"0 blocks", "0 rows"}, {"0 Blöcke", "0 Reihen"}},
+        {1, {"1 block", "1 row"}, {"1 Block", "1 Reihe"}},
+        {2, {"2 blocks", "2 rows"}, {"2 Blöcke", "2 Reihen"}},
+        {1000, {"1,000 blocks", "1,000 rows"}, {"1000 Blöcke", "1000 Reihen"}},
+        {268435456, {"268,435,456 blocks", "268,435,456 rows"}, {"268435456 Blöcke", "268435456 Reihen"}},
+    };
+    for (const Row &row : rows) {
+        QTest::addRow("English %lld", row.count)
+            << QString() << row.count << QString::fromUtf8(row.english[0]) << QString::fromUtf8(row.english[1]);
+        QTest::addRow("German %lld", row.count)
+            << "vemora_de" << row.count << QString::fromUtf8(row.german[0]) << QString::fromUtf8(row.german[1]);
+    }
+}
+
+void NetPreviewTest::counts_takeTheirLanguagesPluralAndGrouping()
+{
+    QFETCH(QString, translation);
+    QFETCH(qint64, count);
+    QFETCH(QString, blocks);
+    QFETCH(QString, rows);
+    const InstalledTranslation installed(translation);
+    const vemora::ShownNumbers numbers = vemora::ShownNumbers::of_translation();
+    QCOMPARE(numbers.counted("NetPreview", "%1 block(s)", count), blocks);
+    QCOMPARE(numbers.counted("NetPreview", "%1 row(s)", count), rows);
+    QCOMPARE(vemora::ShownNumbers::real(2.7), QString("2.7"));
 }
 
 void NetPreviewTest::colours_followTheModeAndSayTheyAreApproximate()

@@ -22,6 +22,12 @@ struct NetParameters {
     std::optional<int> first_row;         // absent: the net keeps its default width of 2
     GrowthType growth_type = GrowthType::Exponential;
     int layer_to_put = 99999;
+    // The centre and the detail size as typed, where a front has the text:
+    // a value past the int range is held above as the largest int, and a
+    // refusal quotes these digits instead of that number.
+    struct Typed {
+        std::string x, y, detail;
+    } typed;
 };
 
 // A text of at least one character, all 0-9: no sign, blank or point.

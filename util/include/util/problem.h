@@ -81,6 +81,9 @@ struct Problem {
 
 // The English wording of a code, with %1, %2 … where its values go.
 const char *problem_wording(ProblemCode code);
+// Whether a code's value (counted from 0) is a count the core writes with
+// thousands separators, the English way, so that a front can write it anew.
+bool value_is_count(ProblemCode code, std::size_t index);
 // The wording with each %N replaced by the Nth value, in one pass, so a
 // value that holds a % sign stays as it is.
 std::string fill_wording(const std::string &wording, const std::vector<std::string> &values);
