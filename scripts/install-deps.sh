@@ -13,6 +13,6 @@ $SUDO apt-get install -y --no-install-recommends \
   libopencv-contrib-dev opencv-data \
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg \
   libheif-dev libgif-dev libwebp-dev colord-data libexiv2-dev liblcms2-dev \
-  xvfb xauth openbox xdotool imagemagick \
+  xvfb xauth openbox xdotool imagemagick xdg-utils \
   desktop-file-utils appstream dpkg-dev opencv-doc gnome-backgrounds \
   time file python3 librsvg2-bin

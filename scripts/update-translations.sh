@@ -19,7 +19,13 @@ LUPDATE=${LUPDATE:-lupdate}
 SOURCES=(app picker subject util colour input resources/dashboard.ui)
 
 refresh() {
-  "$LUPDATE" -locations none -no-obsolete -extensions cpp,h,ui "${SOURCES[@]}" -ts "$@"
+  local ts only
+  for ts in "$@"; do
+    # English is the sources' own language: its file holds the plural forms alone.
+    only=()
+    [ "$(basename "$ts")" = vemora_en.ts ] && only=(-pluralonly)
+    "$LUPDATE" -locations none -no-obsolete "${only[@]}" -extensions cpp,h,ui "${SOURCES[@]}" -ts "$ts"
+  done
 }
 
 if [ "${1:-}" = "--check" ]; then
