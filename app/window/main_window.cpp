@@ -89,7 +89,8 @@ MyMainWindow::MyMainWindow()
     conversion->guard_while_running(run_changing_controls());
     auto *shortcuts = new WindowShortcuts(*this);
     connect(languages, &WindowLanguages::captions_said, shortcuts, &WindowShortcuts::name_keys);
-    // On screens too low for all the settings they scroll, yet open on whole rows.
+    // On screens too low for all the settings they scroll, yet open on whole
+    // rows; too narrow (at a large scale), they scroll sideways as well.
     new WholeRows(*ui->scroll_settings, *ui->column_left);
 
     ui->textEdit_save_dir->setPlainText("Output");

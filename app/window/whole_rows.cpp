@@ -4,6 +4,8 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSpacerItem>
 
 #include <algorithm>
@@ -70,10 +72,34 @@ WholeRows::WholeRows(QScrollArea &area, QBoxLayout &layout)
     area.installEventFilter(this);
     if (area.widget())
         area.widget()->installEventFilter(this);
+    // The wheel moves the settings a row at a time.
+    area.viewport()->installEventFilter(this);
+}
+
+bool WholeRows::wheel(const QWheelEvent &event)
+{
+    QWidget *contents = scrollArea.widget();
+    QScrollBar *scroll = scrollArea.verticalScrollBar();
+    const int delta = event.angleDelta().y();
+    if (!contents || delta == 0 || scroll->maximum() == scroll->minimum())
+        return false;
+    // The next row's top going down, the last one above going up.
+    const int value = scroll->value();
+    int target = delta < 0 ? scroll->maximum() : scroll->minimum();
+    for (const Band &row : rows_of(*contents)) {
+        if (delta < 0 && row.first > value)
+            target = std::min(target, row.first);
+        else if (delta > 0 && row.first < value)
+            target = std::max(target, row.first);
+    }
+    scroll->setValue(std::clamp(target, scroll->minimum(), scroll->maximum()));
+    return true;
 }
 
 bool WholeRows::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Wheel && watched == scrollArea.viewport())
+        return wheel(static_cast<const QWheelEvent &>(*event));
     // Once the layouts are done: the area, the gap below it and the widgets
     // in it are placed one after the other.
     if ((event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) && !snapPending) {

@@ -6,6 +6,7 @@
 class QBoxLayout;
 class QScrollArea;
 class QSpacerItem;
+class QWheelEvent;
 
 // Keeps the rows of a scroll area's cards whole at its edges. Where the
 // settings need scrolling, the area ends just above the first row it would
@@ -14,7 +15,7 @@ class QSpacerItem;
 // the end, the top edge falls between rows too. A row is the widgets a card
 // shows side by side; a card's own margins count with its first and last
 // rows, so the cards are cut only between rows. The area must lie in the
-// given box layout.
+// given box layout. The wheel scrolls it a row at a time.
 class WholeRows : public QObject {
 public:
     WholeRows(QScrollArea &area, QBoxLayout &column);
@@ -24,6 +25,8 @@ protected:
 
 private:
     void snap();
+    // Scrolls to the next row's top in the wheel's direction; false when there is nothing to scroll.
+    bool wheel(const QWheelEvent &event);
 
     QScrollArea &scrollArea;
     QBoxLayout &column;

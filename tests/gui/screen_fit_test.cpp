@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QWindow>
@@ -31,6 +32,8 @@ private slots:
     void runControls_stayInViewWithoutScrolling_data();
     void runControls_stayInViewWithoutScrolling();
     void settings_scrollIntoView();
+    void settings_everyControlReachable();
+    void settings_scrollByWholeRows();
     void settings_showWholeRows_data();
     void settings_showWholeRows();
     void window_maximisesAndThePreviewTakesTheRoom();
@@ -150,6 +153,75 @@ void ScreenFitTest::settings_scrollIntoView()
         auto *setting = shown.mainWindow->findChild<QWidget *>(name);
         QTRY_COMPARE(setting->visibleRegion(), QRegion(setting->rect()));
     }
+}
+
+// Whatever the screen and its scale, each setting shows whole once the
+// settings are scrolled to it, sideways too.
+void ScreenFitTest::settings_everyControlReachable()
+{
+    ShownContainer shown;
+    QVERIFY(wait_for_frame(shown.container));
+    QTRY_VERIFY(available_area().contains(shown.container.frameGeometry()));
+    auto *settings = shown.mainWindow->findChild<QScrollArea *>("scroll_settings");
+    for (QWidget *card : settings->widget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        for (QWidget *setting : card->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            // Wider than the area (a caption across its card): each part of it is reached in turn.
+            if (!setting->isVisibleTo(settings) || setting->width() > settings->viewport()->width())
+                continue;
+            // Scrolled as far as it takes to bring the setting in, as a user would.
+            const QRect place(setting->mapTo(settings->widget(), QPoint(0, 0)), setting->size());
+            QWidget *view = settings->viewport();
+            for (QScrollBar *bar : {settings->verticalScrollBar(), settings->horizontalScrollBar()}) {
+                const bool vertical = bar == settings->verticalScrollBar();
+                const int start = vertical ? place.top() : place.left();
+                const int end = vertical ? place.bottom() + 1 : place.right() + 1;
+                const int room = vertical ? view->height() : view->width();
+                if (start < bar->value())
+                    bar->setValue(start);
+                else if (end > bar->value() + room)
+                    bar->setValue(end - room);
+            }
+            QTRY_VERIFY2(view->rect().contains(QRect(setting->mapTo(view, QPoint(0, 0)), setting->size())),
+                         qPrintable(setting->objectName()));
+        }
+    }
+}
+
+// Scrolled by the wheel, the settings move a row at a time: the top edge
+// never cuts a row on the way down and back.
+void ScreenFitTest::settings_scrollByWholeRows()
+{
+    ShownContainer shown;
+    QVERIFY(wait_for_frame(shown.container));
+    QTRY_VERIFY(available_area().contains(shown.container.frameGeometry()));
+    auto *settings = shown.mainWindow->findChild<QScrollArea *>("scroll_settings");
+    QScrollBar *scroll = settings->verticalScrollBar();
+    if (scroll->maximum() == 0)
+        QSKIP("the settings need no scrolling on this screen");
+    const auto cut_at_top = [settings, scroll] {
+        QStringList cut;
+        for (QWidget *card : settings->widget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            for (QWidget *setting : card->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                const int top = setting->mapTo(settings->widget(), QPoint(0, 0)).y();
+                if (setting->isVisible() && top < scroll->value() && scroll->value() < top + setting->height())
+                    cut << setting->objectName();
+            }
+        return cut;
+    };
+    for (const int notch : {-120, 120}) {
+        for (int step = 0; step < 40; ++step) {
+            const int before = scroll->value();
+            const QPointF at(10, 10);
+            QWheelEvent wheel(at, settings->viewport()->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, notch),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(settings->viewport(), &wheel);
+            if (scroll->value() == before)
+                break;
+            if (scroll->value() != scroll->maximum())
+                QCOMPARE(cut_at_top(), QStringList());
+        }
+    }
+    QCOMPARE(scroll->value(), scroll->minimum());
 }
 
 void ScreenFitTest::settings_showWholeRows_data()
