@@ -50,7 +50,8 @@ MyMainWindow::MyMainWindow()
     languages = new WindowLanguages(*this);
     form = new WindowForm({ui->textEdit_select_img, ui->textEdit_select_center_x, ui->textEdit_select_center_y,
                            ui->textEdit_sq_size, ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row,
-                           colour_radios(), ui->radio_growth_linear, ui->radio_growth_exponential},
+                           colour_radios(), ui->radio_growth_linear, ui->radio_growth_exponential,
+                           ui->checkBox_strip_metadata, ui->checkBox_svg_detail_image},
                           this);
     statusLine = new WindowStatus(*ui->label_status, *ui->btn_open_folder, this);
     browse = new WindowBrowse(this);

@@ -3,6 +3,7 @@
 
 #include "picture_fit.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -119,6 +120,9 @@ vemora::ConversionRequest WindowForm::request(const QString &imagePath, const QS
     request.output_dir = outputDir.toStdString();
     request.color_mode = colourMode;
     request.keep_pictures = keepPictures;
+    request.strip_metadata = fields.stripMetadata && fields.stripMetadata->isChecked();
+    request.svg_detail = fields.svgDetailImage && fields.svgDetailImage->isChecked() ? vemora::SvgDetail::Image
+                                                                                     : vemora::SvgDetail::Rects;
     return request;
 }
 

@@ -5,10 +5,12 @@
 // nothing in them; the fields fitted to a chosen picture once it loads,
 // and the increment that follows a switch of growth.
 #include "window/window_form.h"
+#include "window/main_window.h"
 
 #include "util/number_text.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QFile>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -33,6 +35,7 @@ struct Form {
     QTextEdit image, x, y, detail, increment, firstRow;
     std::vector<QRadioButton *> colours;
     QRadioButton linear{&owner}, exponential{&owner};
+    QCheckBox stripMetadata{&owner}, svgDetailImage{&owner};
     QButtonGroup colourGroup, growthGroup;
     std::unique_ptr<WindowForm> part;
 
@@ -45,7 +48,8 @@ struct Form {
         growthGroup.addButton(&linear);
         growthGroup.addButton(&exponential);
         part = std::make_unique<WindowForm>(
-            FormFields{&image, &x, &y, &detail, &increment, &firstRow, colours, &linear, &exponential});
+            FormFields{&image, &x, &y, &detail, &increment, &firstRow, colours, &linear, &exponential,
+                       &stripMetadata, &svgDetailImage});
     }
 
     void fill(const QString &path, const QString &cx, const QString &cy, const QString &size, const QString &inc,
@@ -75,6 +79,7 @@ private slots:
     void chosenPicture_fitsTheFieldsOnceWhenLoaded();
     void growthSwitch_takesTheOtherDefaultAlong();
     void nextPicture_replacesDefaultsAndKeepsWhatWasTyped();
+    void outputCheckBoxes_reachTheRequest();
 
 private:
     QTemporaryDir dir;
@@ -302,6 +307,23 @@ void WindowFormTest::nextPicture_replacesDefaultsAndKeepsWhatWasTyped()
     form.part->picture_loaded(picture, small, false);
     QCOMPARE(form.x.toPlainText(), QString("100"));
     QCOMPARE(form.y.toPlainText(), QString("178"));
+}
+
+void WindowFormTest::outputCheckBoxes_reachTheRequest()
+{
+    Form form;
+    vemora::ConversionRequest request = form.part->request(picture, "out", false, 7);
+    QVERIFY(!request.strip_metadata);
+    QVERIFY(request.svg_detail == vemora::SvgDetail::Rects);
+    form.stripMetadata.setChecked(true);
+    form.svgDetailImage.setChecked(true);
+    request = form.part->request(picture, "out", false, 7);
+    QVERIFY(request.strip_metadata);
+    QVERIFY(request.svg_detail == vemora::SvgDetail::Image);
+    // The window's own boxes are off at start.
+    MyMainWindow window;
+    for (const char *name : {"checkBox_strip_metadata", "checkBox_svg_detail_image"})
+        QVERIFY(!window.findChild<QCheckBox *>(name)->isChecked());
 }
 
 QTEST_MAIN(WindowFormTest)

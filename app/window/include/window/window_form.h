@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class QCheckBox;
 class QRadioButton;
 class QTextEdit;
 class QWidget;
@@ -29,6 +30,8 @@ struct FormFields {
     std::vector<QRadioButton *> colourRadios; // in the modes' order
     QRadioButton *linear = nullptr;
     QRadioButton *exponential = nullptr;
+    QCheckBox *stripMetadata = nullptr;   // the colour output leaves out EXIF and XMP
+    QCheckBox *svgDetailImage = nullptr;  // the SVG's detail area as one picture
 };
 
 // The form's values as the core's types: the colouring mode and the growth
