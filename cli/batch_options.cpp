@@ -68,6 +68,7 @@ struct Options {
     QCommandLineOption crf{"crf", "For videos: libx264's quality, 0 (lossless) to 51 (default: 20).", "N", "20"};
     QCommandLineOption preset{"preset", "For videos: libx264's preset, ultrafast to veryslow (default: medium).", "NAME", "medium"};
     QCommandLineOption jobs{"jobs", "Pictures converted at the same time, each in a process of its own (default: 1; 0: one per processor core).", "N", "1"};
+    QCommandLineOption stripMetadata{"strip-metadata", "Leave the picture's EXIF and XMP (camera, author, place, date) out of the colour output; its colour profile and print size stay."};
     QCommandLineOption quiet{"quiet", "Print nothing but errors."};
 };
 
@@ -285,7 +286,7 @@ BatchParse parse_batch_options(const std::vector<std::string> &argv)
     const QCommandLineOption version = parser.addVersionOption();
     const QList<QCommandLineOption> options{o.outputDir, o.center,      o.faceCascade, o.detail, o.firstRow,
                                             o.growth,    o.increment,   o.mode,        o.seed,   o.svgDetail,
-                                            o.centerTrack, o.crf,       o.preset,      o.jobs,   o.quiet};
+                                            o.stripMetadata, o.centerTrack, o.crf,     o.preset, o.jobs,   o.quiet};
     parser.addOptions(options);
     parser.addPositionalArgument("IMAGE", "Pictures to convert. Put -- before names that begin with a dash.", "IMAGE...");
 
@@ -310,6 +311,7 @@ BatchParse parse_batch_options(const std::vector<std::string> &argv)
     const Reading in{o, parser, bytes, result.options};
     result.options.request.output_dir = in.bytes_of(o.outputDir);
     result.options.quiet = parser.isSet(o.quiet);
+    result.options.request.strip_metadata = parser.isSet(o.stripMetadata);
     for (const auto read : kReaders) {
         if (UsageError problem = read(in)) {
             result.text = *problem;

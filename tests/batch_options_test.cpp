@@ -36,6 +36,7 @@ TEST(BatchOptions, Defaults)
     EXPECT_FALSE(r.seed);
     EXPECT_EQ(p.options.jobs, 1);
     EXPECT_FALSE(p.options.quiet);
+    EXPECT_FALSE(r.strip_metadata);
     EXPECT_FALSE(p.options.shared_setup);
 }
 
@@ -43,7 +44,7 @@ TEST(BatchOptions, EveryOptionReachesTheRequest)
 {
     const BatchParse p = parse({"--output-dir", "res", "--center", "10,20", "--detail", "30", "--first-row", "4",
                                 "--growth", "LINEAR", "--increment=-1", "--mode", "average", "--seed", "9", "--jobs", "3", "--quiet",
-                                "a.png", "--", "-b.png"});
+                                "--strip-metadata", "a.png", "--", "-b.png"});
     ASSERT_EQ(p.action, Action::Convert) << p.text;
     const ConversionRequest &r = p.options.request;
     EXPECT_EQ(p.options.images, (std::vector<std::string>{"a.png", "-b.png"}));
@@ -58,6 +59,7 @@ TEST(BatchOptions, EveryOptionReachesTheRequest)
     EXPECT_EQ(r.seed, 9u);
     EXPECT_EQ(p.options.jobs, 3);
     EXPECT_TRUE(p.options.quiet);
+    EXPECT_TRUE(r.strip_metadata);
 }
 
 TEST(BatchOptions, AutomaticCentreLooksAtTheFileFirstAndMaySizeTheDetail)
@@ -127,7 +129,7 @@ TEST(BatchOptions, EveryHelpOptionTheHelpListsShowsTheWholeHelp)
     for (const char *help : {"--help", "-h", "--help-all"}) {
         const BatchParse p = parse({help, "a.png"});
         EXPECT_EQ(p.action, Action::ShowHelp) << help;
-        for (const char *part : {"--increment", "--jobs", "--help-all", "IMAGE"})
+        for (const char *part : {"--increment", "--jobs", "--strip-metadata", "--help-all", "IMAGE"})
             EXPECT_NE(p.text.find(part), std::string::npos) << help << " lacks " << part;
     }
 }
