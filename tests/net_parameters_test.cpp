@@ -137,7 +137,8 @@ TEST(NetLimits, RefusalQuotesNumbersPastTheIntRangeAsTyped)
     };
     const Case cases[] = {
         {"detail size", "320", "240", "99999999999999", "A detail area of 99999999999999 pixels is larger"},
-        {"detail size with leading zeros", "320", "240", "0099999999999999", "A detail area of 0099999999999999 pixels"},
+        {"detail size with leading zeros", "320", "240", "0099999999999999",
+         "A detail area of 0099999999999999 pixels"},
         {"centre x", "99999999999999", "240", "10", "around the centre (99999999999999, 240)"},
         {"centre y", "320", "77777777777", "10", "around the centre (320, 77777777777)"},
         {"largest int itself", "320", "240", "2147483647", "A detail area of 2147483647 pixels"},

@@ -13,7 +13,8 @@ namespace {
 
 ShownNumbers numbers_in(bool german)
 {
-    return ShownNumbers(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English, QLocale::UnitedStates));
+    return ShownNumbers(german ? QLocale(QLocale::German, QLocale::Germany)
+                               : QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 QString size_text(const NetPlan &plan, const ShownNumbers &numbers)

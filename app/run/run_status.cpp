@@ -3,6 +3,7 @@
 
 #include "conversion/conversion.h"
 #include "util/problem_translated.h"
+#include "util/shown_numbers.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -124,12 +125,12 @@ QString fitted_text(const RunStatus &status)
 
 QString video_progress_text(const RunStatus &status)
 {
-    const QString frames
-        = status.frames_total > 0
-              ? QCoreApplication::translate("RunStatus", "Converting … frame %1 of %2")
-                    .arg(status.frames_done)
-                    .arg(status.frames_total)
-              : QCoreApplication::translate("RunStatus", "Converting … frame %1").arg(status.frames_done);
+    const ShownNumbers numbers = ShownNumbers::of_translation();
+    const QString frames =
+        status.frames_total > 0
+            ? QCoreApplication::translate("RunStatus", "Converting … frame %1 of %2")
+                  .arg(numbers.count(status.frames_done), numbers.count(status.frames_total))
+            : QCoreApplication::translate("RunStatus", "Converting … frame %1").arg(numbers.count(status.frames_done));
     if (status.seconds_left < 0)
         return frames;
     const long long minutes = status.seconds_left / 60;
@@ -158,6 +159,15 @@ QString why_text(const RunStatus &status)
 
 namespace {
 
+QString files_done_text(const RunStatus &status)
+{
+    const ShownNumbers counts = ShownNumbers::of_translation();
+    return (status.rest_cancelled ? QCoreApplication::translate(
+                "RunStatus", "%1 of %2 files written, %3 refused; the rest was cancelled.")
+                                  : QCoreApplication::translate("RunStatus", "%1 of %2 files written, %3 refused."))
+        .arg(counts.count(status.written_files), counts.count(status.file_count), counts.count(status.refused_files));
+}
+
 QString kind_text(const RunStatus &status)
 {
     switch (status.kind) {
@@ -181,13 +191,7 @@ QString kind_text(const RunStatus &status)
         return QCoreApplication::translate("RunStatus", "The folder %1 could not be opened: no file manager took it.")
             .arg(status.folder);
     case RunStatus::Kind::FilesDone:
-        return (status.rest_cancelled
-                    ? QCoreApplication::translate("RunStatus",
-                                                  "%1 of %2 files written, %3 refused; the rest was cancelled.")
-                    : QCoreApplication::translate("RunStatus", "%1 of %2 files written, %3 refused."))
-            .arg(status.written_files)
-            .arg(status.file_count)
-            .arg(status.refused_files);
+        return files_done_text(status);
     case RunStatus::Kind::CentreFound:
         return QCoreApplication::translate("RunStatus", "Centre %1 (%2)").arg(status.centre, why_text(status));
     }
@@ -201,11 +205,11 @@ QString status_text(const RunStatus &status)
     QString text = kind_text(status);
     if (status.settings_changed)
         text += QLatin1Char(' ') + QCoreApplication::translate("RunStatus", "The settings have changed since.");
-    if (status.file_count > 1 && status.file_number > 0)
+    if (status.file_count > 1 && status.file_number > 0) {
+        const ShownNumbers counts = ShownNumbers::of_translation();
         return QCoreApplication::translate("RunStatus", "File %1 of %2: %3")
-            .arg(status.file_number)
-            .arg(status.file_count)
-            .arg(text);
+            .arg(counts.count(status.file_number), counts.count(status.file_count), text);
+    }
     return text;
 }
 

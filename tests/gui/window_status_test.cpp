@@ -125,6 +125,7 @@ struct DefaultStatus {
 } // namespace
 
 Q_DECLARE_METATYPE(vemora::Problem)
+Q_DECLARE_METATYPE(vemora::gui::RunStatus)
 
 class WindowStatusTest : public QObject {
     Q_OBJECT
@@ -139,6 +140,8 @@ private slots:
     void openFolder_anAnswerForAnEarlierStatus_changesNothing();
     void refusal_writesCountsAsItsLanguage_data();
     void refusal_writesCountsAsItsLanguage();
+    void progress_writesCountsAsItsLanguage_data();
+    void progress_writesCountsAsItsLanguage();
 };
 
 void WindowStatusTest::refusal_isToldAndKeptOnTheLine()
@@ -231,7 +234,8 @@ void WindowStatusTest::openFolder_byDefault_waitsForTheOpenersAnswer()
     if (taken)
         QCOMPARE(status.line.text(), written);
     else
-        QCOMPARE(status.line.text(), QString("The folder %1 could not be opened: no file manager took it.").arg(folder));
+        QCOMPARE(status.line.text(),
+                 QString("The folder %1 could not be opened: no file manager took it.").arg(folder));
     QVERIFY(status.openFolder.isEnabled());
 }
 
@@ -313,6 +317,38 @@ void WindowStatusTest::changedSettings_areSaidAfterARunOnly()
     const QString centre = status.line.text();
     status.part->settings_changed();
     QCOMPARE(status.line.text(), centre);
+}
+
+void WindowStatusTest::progress_writesCountsAsItsLanguage_data()
+{
+    QTest::addColumn<vemora::gui::RunStatus>("status");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("frames 1 of 1") << vemora::gui::video_running_status(1, 1, -1) << "Converting … frame 1 of 1"
+                                   << "Wird umgewandelt … Bild 1 von 1";
+    QTest::newRow("frames 2 of 1000") << vemora::gui::video_running_status(2, 1000, -1)
+                                      << "Converting … frame 2 of 1,000" << "Wird umgewandelt … Bild 2 von 1000";
+    QTest::newRow("frames 1000 of 268435456")
+        << vemora::gui::video_running_status(1000, 268435456, -1) << "Converting … frame 1,000 of 268,435,456"
+        << "Wird umgewandelt … Bild 1000 von 268435456";
+    QTest::newRow("files 1000 of 268435456")
+        << vemora::gui::files_done_status(1000, 268435456, 0, false) << "1,000 of 268,435,456 files written, 0 refused."
+        << "1000 von 268435456 Dateien geschrieben, 0 abgelehnt.";
+    vemora::gui::RunStatus second = vemora::gui::plain_status(vemora::gui::RunStatus::Kind::Running);
+    second.file_number = 2;
+    second.file_count = 1000;
+    QTest::newRow("file 2 of 1000") << second << "File 2 of 1,000: Converting …"
+                                    << "Datei 2 von 1000: Wird umgewandelt …";
+}
+
+void WindowStatusTest::progress_writesCountsAsItsLanguage()
+{
+    QFETCH(vemora::gui::RunStatus, status);
+    QFETCH(QString, english);
+    QFETCH(QString, german);
+    QCOMPARE(vemora::gui::status_text(status), english);
+    const InstalledTranslation installed("vemora_de");
+    QCOMPARE(vemora::gui::status_text(status), german);
 }
 
 QTEST_MAIN(WindowStatusTest)
