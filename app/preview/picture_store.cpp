@@ -3,6 +3,8 @@
 
 #include "util/problem_translated.h"
 
+#include "input/colour_profile.h"
+#include "input/picture_facts.h"
 #include "input/picture_input.h"
 #include "run/off_thread.h"
 
@@ -29,6 +31,16 @@ QImage rgb_image_of(const cv::Mat &bgr)
     cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
     // copy(): the image must own its pixels; the matrix goes out of scope.
     return QImage(rgb.data, rgb.cols, rgb.rows, static_cast<int>(rgb.step), QImage::Format_RGB888).copy();
+}
+
+// The screen is taken as sRGB (Qt 5 says nothing of its profile): a picture
+// in another profile is shown converted to it, as the colour output's
+// viewers show it.
+void show_as_srgb(cv::Mat &pixels, const std::string &file)
+{
+    const std::vector<unsigned char> icc = vemora::read_picture_facts(file).icc;
+    if (!icc.empty())
+        vemora::picture_to_srgb(pixels, icc);
 }
 
 // Puts the calling thread into the idle scheduling class while it lives:
@@ -60,11 +72,13 @@ private:
 
 ScreenPicture load_screen_picture(const QString &path, QSize box, double minPixels)
 {
-    const vemora::Result<vemora::ScreenCopy> decoded = vemora::decode_screen_copy(
-        QFile::encodeName(path).toStdString(), cv::Size(box.width(), box.height()), minPixels);
+    const std::string file = QFile::encodeName(path).toStdString();
+    vemora::Result<vemora::ScreenCopy> decoded
+        = vemora::decode_screen_copy(file, cv::Size(box.width(), box.height()), minPixels);
     if (!decoded)
         return {{}, {}, vemora::translated_text(decoded.problem())};
-    const vemora::ScreenCopy &copy = decoded.value();
+    vemora::ScreenCopy &copy = decoded.value();
+    show_as_srgb(copy.image, file);
     return {rgb_image_of(copy.image), vemora::ImageSize{copy.full.height, copy.full.width}, {}};
 }
 
@@ -72,9 +86,11 @@ QImage load_full_pixels(const QString &path)
 {
     // Only close zooms need these pixels: Auto, the picker and the window come first.
     const IdleThread idle;
-    vemora::DecodedPicture decoded = vemora::decode_picture(QFile::encodeName(path).toStdString());
+    const std::string file = QFile::encodeName(path).toStdString();
+    vemora::DecodedPicture decoded = vemora::decode_picture(file);
     if (!decoded)
         return {};
+    show_as_srgb(decoded.value(), file);
     // The image shares the decoded pixels, which live as long as it does:
     // no second copy of a picture that may take hundreds of megabytes.
     auto *pixels = new cv::Mat(std::move(decoded.value()));

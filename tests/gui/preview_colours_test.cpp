@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The pictures the preview, the picker and Auto share are shown as sRGB,
+// the screen being taken as sRGB: a picture in Display P3 is converted as
+// Little CMS converts it, an untagged one keeps its decoded pixels.
+#include "../profiled_pictures.h"
+#include "preview/picture_store.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <lcms2.h>
+
+#include <opencv2/core.hpp>
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+// Display P3: its primaries, D65, and the sRGB curve.
+vemora::testing::Bytes display_p3()
+{
+    const cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries{{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
+    const cmsFloat64Number srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    cmsToneCurve *curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
+    cmsToneCurve *curves[3] = {curve, curve, curve};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    vemora::testing::Bytes bytes(size);
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    cmsFreeToneCurve(curve);
+    return bytes;
+}
+
+// What Little CMS makes of one BGR colour in that profile, in sRGB.
+std::array<int, 3> in_srgb(const vemora::testing::Bytes &icc, const cv::Vec3b &bgr)
+{
+    cmsHPROFILE from = cmsOpenProfileFromMem(icc.data(), static_cast<cmsUInt32Number>(icc.size()));
+    cmsHPROFILE to = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform = cmsCreateTransform(from, TYPE_BGR_8, to, TYPE_BGR_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cv::Vec3b out;
+    cmsDoTransform(transform, bgr.val, out.val, 1);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(from);
+    cmsCloseProfile(to);
+    return {out[2], out[1], out[0]}; // red, green, blue
+}
+
+} // namespace
+
+class PreviewColoursTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void screenCopy_isShownAsSrgb();
+};
+
+void PreviewColoursTest::screenCopy_isShownAsSrgb()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const cv::Vec3b colour(60, 120, 200);
+    const cv::Mat flat(48, 64, CV_8UC3, cv::Scalar(colour[0], colour[1], colour[2]));
+    const vemora::testing::Bytes p3 = display_p3();
+    const QString tagged = dir.filePath("p3.png");
+    const QString untagged = dir.filePath("plain.png");
+    vemora::testing::write_png(tagged.toStdString(), flat, p3, std::nullopt);
+    vemora::testing::write_png(untagged.toStdString(), flat, {}, std::nullopt);
+
+    for (const QString &path : {tagged, untagged}) {
+        const ScreenPicture shown = load_screen_picture(path, QSize(640, 480), 0);
+        QVERIFY(shown.error.isEmpty());
+        const QColor pixel = shown.copy.pixelColor(10, 10);
+        const std::array<int, 3> expected
+            = path == tagged ? in_srgb(p3, colour) : std::array<int, 3>{colour[2], colour[1], colour[0]};
+        QVERIFY2(std::abs(pixel.red() - expected[0]) <= 2 && std::abs(pixel.green() - expected[1]) <= 2
+                     && std::abs(pixel.blue() - expected[2]) <= 2,
+                 qPrintable(path + QString(": %1 %2 %3").arg(pixel.red()).arg(pixel.green()).arg(pixel.blue())));
+        // The whole picture's own pixels, shown at close zooms, alike.
+        const QColor own = load_full_pixels(path).pixelColor(10, 10);
+        QCOMPARE(own, pixel);
+    }
+    // P3's colours are not sRGB's: the conversion moved this one.
+    const std::array<int, 3> converted = in_srgb(p3, colour);
+    QVERIFY(std::abs(converted[0] - colour[2]) + std::abs(converted[1] - colour[1]) > 5);
+}
+
+QTEST_MAIN(PreviewColoursTest)
+#include "preview_colours_test.moc"
