@@ -457,6 +457,31 @@ Result<ScreenCopy> decode_screen_copy(const std::string &path, cv::Size box, dou
     }
 }
 
+Result<ScreenCopy> decode_screen_copy_with_alpha(const std::string &path, cv::Size box, double min_pixels) noexcept
+{
+    if (!picture_declares_alpha(path))
+        return decode_screen_copy(path, box, min_pixels);
+    try {
+        DecodedPicture whole = decode_picture_with_alpha(path);
+        if (!whole)
+            return whole.problem();
+        cv::Mat image = std::move(whole.value());
+        if (image.channels() == 4) {
+            // Shrunk weighed by alpha, so that the colours of hidden pixels do
+            // not bleed into the edges of what shows.
+            cv::Mat premultiplied;
+            cv::cvtColor(image, premultiplied, cv::COLOR_RGBA2mRGBA);
+            image = std::move(premultiplied);
+        }
+        const cv::Size full = image.size();
+        return shrunk_for_screen(std::move(image), full, screen_scale(full.width, full.height, box, min_pixels));
+    } catch (const std::bad_alloc &) {
+        return Problem{ProblemCode::NoMemoryToRead, {path}};
+    } catch (...) {
+        return unreadable(path);
+    }
+}
+
 std::optional<ScreenCopy> decode_reduced_jpeg(const std::string &path, std::int64_t at_least, unsigned readers) noexcept
 {
     try {

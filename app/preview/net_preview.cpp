@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "preview/net_preview.h"
 
+#include "preview/checkerboard.h"
+
 #include "net_preview_caption.h"
 #include "net_preview_colours.h"
 #include "net_preview_drawing.h"
@@ -46,7 +48,8 @@ void NetPreview::set_picture(const QImage &scaled, vemora::ImageSize full, bool 
         return;
     }
     const bool sameView = keepView && has_picture() && full.width == full_.width && full.height == full_.height;
-    picture_ = scaled.convertToFormat(QImage::Format_RGB888);
+    // Transparency shows as image editors show it; the net is drawn over that.
+    picture_ = over_checkerboard(scaled);
     picturePixmap_ = QPixmap::fromImage(picture_);
     // A new copy may be of another picture of the same size.
     fullPixels_ = {};

@@ -3,6 +3,7 @@
 
 #include "util/problem_translated.h"
 
+#include "preview/checkerboard.h"
 #include "input/colour_profile.h"
 #include "input/picture_facts.h"
 #include "input/picture_input.h"
@@ -27,6 +28,10 @@ constexpr std::size_t kHeldPictures = 3;
 
 QImage rgb_image_of(const cv::Mat &bgr)
 {
+    // BGRA, premultiplied, is the order of QImage's ARGB32 in memory here.
+    if (bgr.channels() == 4)
+        return QImage(bgr.data, bgr.cols, bgr.rows, static_cast<int>(bgr.step), QImage::Format_ARGB32_Premultiplied)
+            .copy();
     cv::Mat rgb;
     cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
     // copy(): the image must own its pixels; the matrix goes out of scope.
@@ -41,6 +46,13 @@ void show_as_srgb(cv::Mat &pixels, const std::string &file)
     const std::vector<unsigned char> icc = vemora::read_picture_facts(file).icc;
     if (!icc.empty())
         vemora::picture_to_srgb(pixels, icc);
+}
+
+cv::Mat premultiplied(const cv::Mat &bgra)
+{
+    cv::Mat out;
+    cv::cvtColor(bgra, out, cv::COLOR_RGBA2mRGBA);
+    return out;
 }
 
 // Puts the calling thread into the idle scheduling class while it lives:
@@ -74,7 +86,7 @@ ScreenPicture load_screen_picture(const QString &path, QSize box, double minPixe
 {
     const std::string file = QFile::encodeName(path).toStdString();
     vemora::Result<vemora::ScreenCopy> decoded
-        = vemora::decode_screen_copy(file, cv::Size(box.width(), box.height()), minPixels);
+        = vemora::decode_screen_copy_with_alpha(file, cv::Size(box.width(), box.height()), minPixels);
     if (!decoded)
         return {{}, {}, vemora::translated_text(decoded.problem())};
     vemora::ScreenCopy &copy = decoded.value();
@@ -87,10 +99,12 @@ QImage load_full_pixels(const QString &path)
     // Only close zooms need these pixels: Auto, the picker and the window come first.
     const IdleThread idle;
     const std::string file = QFile::encodeName(path).toStdString();
-    vemora::DecodedPicture decoded = vemora::decode_picture(file);
+    vemora::DecodedPicture decoded = vemora::decode_picture_with_alpha(file);
     if (!decoded)
         return {};
     show_as_srgb(decoded.value(), file);
+    if (decoded.value().channels() == 4)
+        return over_checkerboard(rgb_image_of(premultiplied(decoded.value())));
     // The image shares the decoded pixels, which live as long as it does:
     // no second copy of a picture that may take hundreds of megabytes.
     auto *pixels = new cv::Mat(std::move(decoded.value()));

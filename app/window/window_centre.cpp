@@ -13,15 +13,18 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include "preview/checkerboard.h"
 #include "run/off_thread.h"
 
 #include <opencv2/imgproc.hpp>
 
 namespace {
 
-// The screen copy's pixels as OpenCV takes them.
-cv::Mat bgr_of(const QImage &copy)
+// The screen copy's pixels as OpenCV takes them; a transparent picture's
+// over black for the search, over the checkerboard for the picker to show.
+cv::Mat bgr_of(const QImage &picture, bool shown = false)
 {
+    const QImage copy = shown ? over_checkerboard(picture) : picture.convertToFormat(QImage::Format_RGB888);
     const cv::Mat rgb(copy.height(), copy.width(), CV_8UC3, const_cast<uchar *>(copy.constBits()),
                       static_cast<std::size_t>(copy.bytesPerLine()));
     cv::Mat bgr;
@@ -95,6 +98,6 @@ void WindowCentre::fetch_for_picker()
             emit picker_failed(picture.error);
             return;
         }
-        emit picker_picture(bgr_of(picture.copy), QSize(picture.full.width, picture.full.height));
+        emit picker_picture(bgr_of(picture.copy, true), QSize(picture.full.width, picture.full.height));
     });
 }

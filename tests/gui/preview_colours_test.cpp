@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures the preview, the picker and Auto share are shown as sRGB,
 // the screen being taken as sRGB: a picture in Display P3 is converted as
-// Little CMS converts it, an untagged one keeps its decoded pixels.
+// Little CMS converts it, an untagged one keeps its decoded pixels; and
+// transparency shows over a checkerboard, never in the colours the hidden
+// pixels happen to store.
 #include "../profiled_pictures.h"
+#include "preview/checkerboard.h"
+#include "preview/net_preview.h"
 #include "preview/picture_store.h"
 
 #include <QTemporaryDir>
@@ -11,6 +15,7 @@
 #include <lcms2.h>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include <array>
 #include <cstdlib>
@@ -56,6 +61,7 @@ class PreviewColoursTest : public QObject {
 
 private slots:
     void screenCopy_isShownAsSrgb();
+    void transparency_showsOverACheckerboard();
 };
 
 void PreviewColoursTest::screenCopy_isShownAsSrgb()
@@ -86,6 +92,38 @@ void PreviewColoursTest::screenCopy_isShownAsSrgb()
     // P3's colours are not sRGB's: the conversion moved this one.
     const std::array<int, 3> converted = in_srgb(p3, colour);
     QVERIFY(std::abs(converted[0] - colour[2]) + std::abs(converted[1] - colour[1]) > 5);
+}
+
+void PreviewColoursTest::transparency_showsOverACheckerboard()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // The left half hidden, over red; the right half opaque green.
+    cv::Mat bgra(48, 64, CV_8UC4, cv::Scalar(0, 0, 255, 0));
+    bgra(cv::Rect(32, 0, 32, 48)).setTo(cv::Scalar(0, 200, 0, 255));
+    const QString path = dir.filePath("logo.png");
+    QVERIFY(cv::imwrite(path.toStdString(), bgra));
+
+    const ScreenPicture shown = load_screen_picture(path, QSize(640, 480), 0);
+    QVERIFY(shown.error.isEmpty());
+    QVERIFY(shown.copy.hasAlphaChannel());
+    const QImage over = over_checkerboard(shown.copy);
+    const QColor light(255, 255, 255), dark(204, 204, 204);
+    QCOMPARE(over.pixelColor(1, 1), light);
+    QCOMPARE(over.pixelColor(kCheckerSquare + 1, 1), dark);
+    QCOMPARE(over.pixelColor(50, 20), QColor(0, 200, 0));
+
+    // The preview draws it so, and so do the full pixels of a close zoom.
+    NetPreview preview;
+    preview.resize(320, 260);
+    preview.set_picture(shown.copy, shown.full);
+    const QImage drawn = preview.grab().toImage();
+    const QPoint hidden = preview.view_transform().map(QPointF(4, 24)).toPoint();
+    QVERIFY2(drawn.pixelColor(hidden).red() == drawn.pixelColor(hidden).green(),
+             qPrintable(drawn.pixelColor(hidden).name()));
+    const QImage full = load_full_pixels(path);
+    QCOMPARE(full.pixelColor(1, 1), light);
+    QCOMPARE(full.pixelColor(50, 20), QColor(0, 200, 0));
 }
 
 QTEST_MAIN(PreviewColoursTest)

@@ -52,6 +52,11 @@ struct ScreenCopy {
 // as it was: decode_reduced_jpeg at the same reduction takes it, so the
 // window's Auto decodes nothing again.
 Result<ScreenCopy> decode_screen_copy(const std::string &path, cv::Size box, double min_pixels = 0) noexcept;
+// The same, but a picture decode_picture_with_alpha gives four channels
+// comes as 8-bit BGRA with its colours premultiplied by alpha, for showing
+// over a background.
+Result<ScreenCopy> decode_screen_copy_with_alpha(const std::string &path, cv::Size box,
+                                                 double min_pixels = 0) noexcept;
 
 // decode_screen_copy's reduced decode of a JPEG alone, at the coarsest of
 // 1/8, 1/4 and 1/2 that still keeps at least `at_least` pixels, as decoded

@@ -16,7 +16,7 @@
 // A chosen picture as the window shows it: a copy the size the screen needs,
 // and the full picture's size; error says why the picture cannot be read.
 struct ScreenPicture {
-    QImage copy; // 8-bit RGB
+    QImage copy; // 8-bit RGB, or premultiplied ARGB where the picture has alpha
     vemora::ImageSize full;
     QString error;
 };
