@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/window_preview.h"
 
+#include "util/shown_numbers.h"
+
 #include "preview/net_preview.h"
 #include "preview/video_frame_source.h"
 #include "run/off_thread.h"
@@ -186,8 +188,9 @@ void WindowPreview::say_frame_number()
         frameNumber.clear();
         return;
     }
-    frameNumber.setText(
-        QCoreApplication::translate("MainWindow", "Frame %1 of %2").arg(slider.value() + 1).arg(videoFrameCount));
+    const vemora::ShownNumbers numbers = vemora::ShownNumbers::of_translation();
+    frameNumber.setText(QCoreApplication::translate("MainWindow", "Frame %1 of %2")
+                            .arg(numbers.count(slider.value() + 1), numbers.count(videoFrameCount)));
 }
 
 void WindowPreview::fetch_shown(const QString &path, QObject *receiver, std::function<void(const ScreenPicture &)> done)
