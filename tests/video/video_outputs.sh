@@ -64,6 +64,16 @@ grep -qx 'vemora-convert: moving.gif: converted with a warning: The picture is a
 [ "$(tail -n 1 err)" = "Converted 1 of 1 picture" ] || fail "an animated GIF counted as a file"
 only_files gif moving_net.png moving_color_output.png moving_output.svg
 
+# A HEIC still, which FFmpeg takes for a movie container, is a picture by its
+# content, also under a clip's name.
+command convert -size 64x48 gradient:red-blue photo.heic || fail "fixture photo.heic"
+cp photo.heic phone.mp4
+run --output-dir heic photo.heic phone.mp4
+expect_status 0 "a HEIC still"
+only_files heic photo_net.png photo_color_output.png photo_output.svg phone_net.png phone_color_output.png \
+  phone_output.svg
+[ "$(tail -n 1 err)" = "Converted 2 of 2 pictures" ] || fail "a HEIC still counted as a file"
+
 # A clip beside a picture: the picture keeps its three files, the clip gets one.
 ff -f lavfi -i testsrc2=size=96x64 -frames:v 1 still.png || fail "fixture still.png"
 run --output-dir mixed still.png matroska.mkv
