@@ -134,8 +134,9 @@ void convert_pixels_to_srgb(cv::Mat &image, const Carried &carried, const std::s
 }
 
 // The SVG's picture and block colours in sRGB when the input's profile is
-// another RGB one. Only the detail area of the picture is read by the SVG,
-// so only it is converted; the rest stays zero, costing no memory touched.
+// another RGB one. The SVG reads only the detail area of its picture, so
+// only that is filled in: the rest is never written nor read, and costs no
+// memory.
 struct SvgColours {
     cv::Mat picture;
     std::vector<BlockColour> blocks;
@@ -144,7 +145,7 @@ struct SvgColours {
 SvgColours svg_colours(const cv::Mat &image, const Net &net, const std::vector<BlockColour> &blocks,
                        const SrgbTransform &to_srgb)
 {
-    SvgColours svg{make_zeroed_picture(image.rows, image.cols, image.type()), blocks};
+    SvgColours svg{cv::Mat(image.rows, image.cols, image.type()), blocks};
     if (!net.rect_layer_info.empty() && !net.rect_layer_info[0].rect_list.empty()) {
         const cv::Rect area = detail_rect(image, net.rect_layer_info[0].rect_list.front());
         cv::Mat detail = svg.picture(area);

@@ -137,45 +137,53 @@ std::vector<unsigned char> make_rgb_profile(const Chromaticities &xy, bool linea
 
 std::unique_ptr<SrgbTransform> SrgbTransform::from_profile(const std::vector<unsigned char> &icc)
 {
-    const Profile profile = open_profile(icc);
-    const Profile srgb(cmsCreate_sRGBProfile());
-    if (!profile || !srgb)
+    Profile profile = open_profile(icc);
+    if (!profile)
         return nullptr;
     std::unique_ptr<SrgbTransform> made(new SrgbTransform);
     made->space_ = space_of(profile.get());
-    cmsHPROFILE from = profile.get();
-    switch (made->space_) {
-    case ProfileSpace::Rgb:
-        made->bgr_ = make_transform(from, TYPE_BGR_8, srgb.get(), TYPE_BGR_8);
-        made->bgra_ = make_transform(from, TYPE_BGRA_8, srgb.get(), TYPE_BGRA_8);
-        break;
-    case ProfileSpace::Grey:
-        // The grey value is the first of three or four bytes a pixel.
-        made->bgr_ = make_transform(from, TYPE_GRAY_8 | EXTRA_SH(2), srgb.get(), TYPE_BGR_8);
-        made->bgra_ = make_transform(from, TYPE_GRAY_8 | EXTRA_SH(3), srgb.get(), TYPE_BGRA_8);
-        break;
-    case ProfileSpace::Cmyk:
-        made->cmyk_ = make_transform(from, TYPE_CMYK_8, srgb.get(), TYPE_BGR_8);
-        made->cmykInverted_ = make_transform(from, TYPE_CMYK_8_REV, srgb.get(), TYPE_BGR_8);
-        break;
-    default:
+    if (made->space_ == ProfileSpace::Other)
         return nullptr;
-    }
-    if (made->space_ == ProfileSpace::Cmyk ? !made->cmyk_ || !made->cmykInverted_ : !made->bgr_ || !made->bgra_)
-        return nullptr;
-    return made;
+    made->profile_ = profile.release();
+    // A profile Little CMS cannot turn into sRGB says so now, not at its first use.
+    const bool usable = made->space_ == ProfileSpace::Cmyk ? made->use(made->cmyk_, TYPE_CMYK_8, TYPE_BGR_8) != nullptr
+                                                           : made->use(made->bgr_, made->space_ == ProfileSpace::Grey
+                                                                                       ? TYPE_GRAY_8 | EXTRA_SH(2)
+                                                                                       : TYPE_BGR_8,
+                                                                       TYPE_BGR_8) != nullptr;
+    return usable ? std::move(made) : nullptr;
+}
+
+void *SrgbTransform::use(Lazy &lazy, unsigned in_format, unsigned out_format) const
+{
+    std::call_once(lazy.made, [&] {
+        const Profile srgb(cmsCreate_sRGBProfile());
+        if (srgb)
+            lazy.transform = make_transform(profile_, in_format, srgb.get(), out_format);
+    });
+    return lazy.transform;
 }
 
 SrgbTransform::~SrgbTransform()
 {
-    for (void *transform : {bgr_, bgra_, cmyk_, cmykInverted_})
-        if (transform)
-            cmsDeleteTransform(transform);
+    for (const Lazy *lazy : {&bgr_, &bgra_, &cmyk_, &cmykInverted_})
+        if (lazy->transform)
+            cmsDeleteTransform(lazy->transform);
+    if (profile_)
+        cmsCloseProfile(profile_);
 }
 
 void SrgbTransform::to_srgb_in_place(cv::Mat &bgr) const
 {
-    void *transform = bgr.type() == CV_8UC3 ? bgr_ : bgr.type() == CV_8UC4 ? bgra_ : nullptr;
+    // The grey value is the first of three or four bytes a pixel.
+    const bool grey = space_ == ProfileSpace::Grey;
+    void *transform = nullptr;
+    if (space_ == ProfileSpace::Cmyk)
+        return;
+    if (bgr.type() == CV_8UC3)
+        transform = use(bgr_, grey ? TYPE_GRAY_8 | EXTRA_SH(2) : TYPE_BGR_8, TYPE_BGR_8);
+    else if (bgr.type() == CV_8UC4)
+        transform = use(bgra_, grey ? TYPE_GRAY_8 | EXTRA_SH(3) : TYPE_BGRA_8, TYPE_BGRA_8);
     if (transform)
         run_rows(transform, bgr, bgr);
 }
@@ -183,7 +191,9 @@ void SrgbTransform::to_srgb_in_place(cv::Mat &bgr) const
 cv::Mat SrgbTransform::cmyk_to_srgb(const cv::Mat &cmyk, bool inverted) const
 {
     cv::Mat bgr(cmyk.rows, cmyk.cols, CV_8UC3);
-    void *transform = inverted ? cmykInverted_ : cmyk_;
+    void *transform = space_ != ProfileSpace::Cmyk ? nullptr
+                      : inverted                   ? use(cmykInverted_, TYPE_CMYK_8_REV, TYPE_BGR_8)
+                                                   : use(cmyk_, TYPE_CMYK_8, TYPE_BGR_8);
     if (transform && cmyk.type() == CV_8UC4)
         run_rows(transform, cmyk, bgr);
     return bgr;

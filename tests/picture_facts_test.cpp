@@ -7,6 +7,7 @@
 #include "conversion/conversion.h"
 #include "input/picture_facts.h"
 #include "support/recording_host.h"
+#include "support/still_writers.h"
 
 #include <QTemporaryDir>
 
@@ -189,6 +190,25 @@ std::vector<Row> rows()
              return path;
          },
          cmyk, false, false, true, false, std::nullopt, true, Colours::FromCmyk},
+        // libheif turns it by its irot; the EXIF's Orientation is not applied again.
+        {"HeicWithProfileAndExifOnItsSide",
+         [adobe](const std::string &dir) {
+             const std::string path = dir + "/turned.heic";
+             const Bytes heic = heif_of(colour_patches(), {false, 6, adobe, exif_block(with(kPersonal, {{"Exif.Image.Orientation", "6"}}))});
+             std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(heic.data()),
+                                                         static_cast<std::streamsize>(heic.size()));
+             return path;
+         },
+         adobe, true, true, true, false, std::nullopt, true},
+        {"AvifWithDisplayP3",
+         [p3](const std::string &dir) {
+             const std::string path = dir + "/p3.avif";
+             const Bytes avif = heif_of(colour_patches(), {true, 3, p3, {}});
+             std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(avif.data()),
+                                                         static_cast<std::streamsize>(avif.size()));
+             return path;
+         },
+         p3, true, true, false, false, std::nullopt},
         {"PlainJpegCarriesNothing",
          [](const std::string &dir) {
              const std::string path = dir + "/plain.jpg";

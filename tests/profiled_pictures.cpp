@@ -93,6 +93,16 @@ void write_tags(const std::string &path, const Tags &tags)
     image->writeMetadata();
 }
 
+Bytes exif_block(const std::vector<std::pair<std::string, std::string>> &tags)
+{
+    Exiv2::ExifData exif;
+    for (const auto &[key, value] : tags)
+        exif[key] = value;
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+    return blob;
+}
+
 std::string ReadBack::exif_value(const std::string &key) const
 {
     for (const auto &[k, v] : exif)

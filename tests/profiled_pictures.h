@@ -39,6 +39,9 @@ struct Tags {
 };
 void write_tags(const std::string &path, const Tags &tags);
 
+// EXIF tags as a TIFF structure, encoded by Exiv2 (for a HEIF's Exif block).
+Bytes exif_block(const std::vector<std::pair<std::string, std::string>> &tags);
+
 // What Exiv2 reads back from a file.
 struct ReadBack {
     Bytes icc;

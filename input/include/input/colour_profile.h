@@ -4,6 +4,7 @@
 #include <opencv2/core/mat.hpp>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace vemora {
@@ -52,12 +53,16 @@ public:
 
 private:
     SrgbTransform() = default;
-    // Little CMS handles (cmsHTRANSFORM), made with the profile; those of
-    // another space stay null.
-    void *bgr_ = nullptr;
-    void *bgra_ = nullptr;
-    void *cmyk_ = nullptr;
-    void *cmykInverted_ = nullptr;
+    // A Little CMS transform (cmsHTRANSFORM) for one pixel layout, made on
+    // its first use (a few milliseconds each): a picture needs one or two.
+    struct Lazy {
+        std::once_flag made;
+        void *transform = nullptr;
+    };
+    void *use(Lazy &lazy, unsigned in_format, unsigned out_format) const;
+
+    void *profile_ = nullptr; // cmsHPROFILE
+    mutable Lazy bgr_, bgra_, cmyk_, cmykInverted_;
     ProfileSpace space_ = ProfileSpace::Unreadable;
 };
 
