@@ -321,6 +321,14 @@
         <source>Redo the change undone last</source>
         <translation>Die zuletzt rückgängig gemachte Änderung wiederholen</translation>
     </message>
+    <message>
+        <source>A video&apos;s mosaic is a video: open it from its folder after the run</source>
+        <translation>Das Mosaik eines Videos ist ein Video: Öffne es nach der Umwandlung aus seinem Ordner</translation>
+    </message>
+    <message>
+        <source>Pictures (%1)</source>
+        <translation>Bilder (%1)</translation>
+    </message>
 </context>
 <context>
     <name>NetPreview</name>
@@ -661,6 +669,30 @@
     <message>
         <source>File %1 of %2: %3</source>
         <translation>Datei %1 von %2: %3</translation>
+    </message>
+    <message>
+        <source>the last picture&apos;s defaults replaced with its own</source>
+        <translation>die Standardwerte des letzten Bildes durch seine eigenen ersetzt</translation>
+    </message>
+    <message>
+        <source>the values typed kept</source>
+        <translation>die eingegebenen Werte behalten</translation>
+    </message>
+    <message>
+        <source>The settings have changed since.</source>
+        <translation>Die Einstellungen wurden seitdem geändert.</translation>
+    </message>
+    <message>
+        <source>Converting … frame %1 of %2</source>
+        <translation>Wird umgewandelt … Bild %1 von %2</translation>
+    </message>
+    <message>
+        <source>Converting … frame %1</source>
+        <translation>Wird umgewandelt … Bild %1</translation>
+    </message>
+    <message>
+        <source>%1, %2 left</source>
+        <translation>%1, noch %2</translation>
     </message>
 </context>
 <context>

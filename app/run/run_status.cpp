@@ -2,11 +2,14 @@
 #include "run/run_status.h"
 
 #include "conversion/conversion.h"
+#include "input/picture_facts.h"
+#include "input/still_formats.h"
 #include "util/problem_translated.h"
 #include "util/shown_numbers.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace vemora::gui {
 
@@ -26,6 +29,8 @@ RunStatus written_status(const ConversionOutcome &outcome, const QString &fixedC
         status.files << written.fileName();
     }
     status.fixed_copy = fixedCopy;
+    for (const std::string &warning : outcome.warnings)
+        status.warnings << QString::fromStdString(warning);
     return status;
 }
 
@@ -138,13 +143,36 @@ QString video_progress_text(const RunStatus &status)
     return QCoreApplication::translate("RunStatus", "%1, %2 left").arg(frames, left);
 }
 
+// A warning of the core in the language of the installed translator: its
+// wording is found again in the English text, the value in it kept.
+QString translated_warning(const QString &english)
+{
+    for (const char *wording : {vemora::animation_first_frame_wording(), vemora::animated_png_default_image_wording(),
+                                vemora::metadata_unreadable_wording(), vemora::grey_profile_converted_wording(),
+                                vemora::cmyk_profile_converted_wording()}) {
+        QString pattern = QRegularExpression::escape(QString::fromUtf8(wording));
+        pattern.replace(QLatin1String("\\%1"), QLatin1String("(.+)"));
+        const QRegularExpressionMatch match
+            = QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')).match(english);
+        if (!match.hasMatch())
+            continue;
+        const QString said = QCoreApplication::translate("PictureInput", wording);
+        return match.lastCapturedIndex() >= 1 ? said.arg(match.captured(1)) : said;
+    }
+    return english;
+}
+
 QString written_text(const RunStatus &status)
 {
     const QString files = status.files.join(", ");
-    if (status.fixed_copy.isEmpty())
-        return QCoreApplication::translate("RunStatus", "Written to %1: %2").arg(status.folder, files);
-    return QCoreApplication::translate("RunStatus", "Written to %1: %2 and the copy %3")
-        .arg(status.folder, files, status.fixed_copy);
+    QString text = status.fixed_copy.isEmpty()
+                       ? QCoreApplication::translate("RunStatus", "Written to %1: %2").arg(status.folder, files)
+                       : QCoreApplication::translate("RunStatus", "Written to %1: %2 and the copy %3")
+                             .arg(status.folder, files, status.fixed_copy);
+    // The warnings a picture that converted had, after what was written.
+    for (const QString &warning : status.warnings)
+        text += QLatin1Char(' ') + translated_warning(warning);
+    return text;
 }
 
 QString why_text(const RunStatus &status)

@@ -6,24 +6,40 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <initializer_list>
+
 namespace {
 
-// The containers FFmpeg reads that cameras, phones and the web give videos
-// in, in both cases: the dialog's patterns are case-sensitive here.
-QString video_patterns()
+// The dialog's patterns for these extensions, in both cases: they are
+// case-sensitive here.
+QString patterns_of(std::initializer_list<const char *> extensions)
 {
     QStringList patterns;
-    for (const char *extension : {"mp4", "m4v", "mov", "mkv", "webm", "avi", "mpg", "mpeg", "ts", "mts", "m2ts",
-                                  "wmv", "flv", "3gp", "ogv"}) {
+    for (const char *extension : extensions) {
         patterns << QStringLiteral("*.") + QLatin1String(extension);
         patterns << QStringLiteral("*.") + QString::fromLatin1(extension).toUpper();
     }
     return patterns.join(QLatin1Char(' '));
 }
 
+// The still formats the decoders read, phones' and cameras' among them.
+QString picture_patterns()
+{
+    return patterns_of({"png", "jpg", "jpeg", "jpe", "webp", "tif", "tiff", "bmp", "dib", "ppm", "pgm", "pbm", "pnm",
+                        "pam", "pfm", "hdr", "pic", "jp2", "j2k", "exr", "heic", "heif", "hif", "avif", "gif"});
+}
+
+// The containers FFmpeg reads that cameras, phones and the web give videos in.
+QString video_patterns()
+{
+    return patterns_of({"mp4", "m4v", "mov", "mkv", "webm", "avi", "mpg", "mpeg", "ts", "mts", "m2ts", "wmv", "flv",
+                        "3gp", "ogv"});
+}
+
 QStringList picture_dialog(const QString &folder)
 {
     const QStringList filters{QCoreApplication::translate("MainWindow", "Image Files (*.*)"),
+                              QCoreApplication::translate("MainWindow", "Pictures (%1)").arg(picture_patterns()),
                               QCoreApplication::translate("MainWindow", "Video Files (%1)").arg(video_patterns())};
     return QFileDialog::getOpenFileNames(nullptr, QCoreApplication::translate("MainWindow", "Open a file"), folder,
                                          filters.join(QStringLiteral(";;")));

@@ -7,6 +7,8 @@
 // the language writes them.
 #include "window/window_status.h"
 
+#include "input/picture_facts.h"
+
 #include "conversion/conversion.h"
 #include "translation_support.h"
 
@@ -142,6 +144,7 @@ private slots:
     void refusal_writesCountsAsItsLanguage();
     void progress_writesCountsAsItsLanguage_data();
     void progress_writesCountsAsItsLanguage();
+    void written_saysThePicturesWarningsInItsLanguage();
 };
 
 void WindowStatusTest::refusal_isToldAndKeptOnTheLine()
@@ -349,6 +352,26 @@ void WindowStatusTest::progress_writesCountsAsItsLanguage()
     QCOMPARE(vemora::gui::status_text(status), english);
     const InstalledTranslation installed("vemora_de");
     QCOMPARE(vemora::gui::status_text(status), german);
+}
+
+// What the core warned of reaches the status line after what was written,
+// said again in the language shown, its number kept.
+void WindowStatusTest::written_saysThePicturesWarningsInItsLanguage()
+{
+    vemora::ConversionOutcome outcome;
+    outcome.outputs.push_back({vemora::OutputKind::Colour, "/tmp/out/anim_color_output.png"});
+    outcome.warnings = {"The picture is an animation of 12 frames: only its first frame was converted.",
+                        vemora::grey_profile_converted_wording(), "a line nobody translates"};
+    const vemora::gui::RunStatus written = vemora::gui::written_status(outcome, QString());
+    QCOMPARE(vemora::gui::status_text(written),
+             QString("Written to /tmp/out: anim_color_output.png The picture is an animation of 12 frames: only its "
+                     "first frame was converted. ")
+                 + vemora::grey_profile_converted_wording() + " a line nobody translates");
+    const InstalledTranslation installed("vemora_de");
+    const QString german = vemora::gui::status_text(written);
+    QVERIFY2(german.contains("Animation aus 12 Einzelbildern"), qPrintable(german));
+    QVERIFY2(german.contains("Graustufenbilder"), qPrintable(german));
+    QVERIFY(german.endsWith("a line nobody translates"));
 }
 
 QTEST_MAIN(WindowStatusTest)

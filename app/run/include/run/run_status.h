@@ -34,6 +34,7 @@ struct RunStatus {
     QString folder;     // Written: the output folder, absolute; FolderNotOpened: the folder
     QStringList files;  // Written: the outputs' names in that folder
     QString fixed_copy; // Written: the fixed copy as the run named it; empty for none
+    QStringList warnings; // Written: what the user should know of the input, in the core's English
     // Refused: why, as the Info box said it; one of the three. A check's
     // English message (context "MainWindow") or the core's problem is said
     // again in the language shown; any other reason stays as it was given.
