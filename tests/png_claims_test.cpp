@@ -21,6 +21,13 @@
 #include <fstream>
 #include <string>
 
+// clang says so through __has_feature, gcc through __SANITIZE_ADDRESS__.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEMORA_ADDRESS_SANITIZER
+#endif
+#endif
+
 using namespace vemora;
 
 namespace {
@@ -71,7 +78,7 @@ TEST_F(PngClaims, AHeaderItsDataCannotFillIsRefusedOnBothPaths)
 
     // The conversion, in a process of its own with little memory: it must
     // refuse the picture, not run out of memory or be killed.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(VEMORA_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #endif
     ConversionRequest request;
