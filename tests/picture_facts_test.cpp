@@ -9,6 +9,7 @@
 #include "support/recording_host.h"
 #include "support/still_writers.h"
 
+#include <QByteArray>
 #include <QTemporaryDir>
 
 #include <opencv2/imgcodecs.hpp>
@@ -96,6 +97,7 @@ struct Row {
     bool turned = false;   // stored on its side (Orientation 6)
     Colours colours = Colours::AsDecoded;
     bool strip = false;
+    bool detail_image = false; // the SVG's detail area as one embedded picture
 };
 
 void PrintTo(const Row &row, std::ostream *os) { *os << row.name; }
@@ -124,6 +126,8 @@ std::vector<Row> rows()
         {"AdobeRgbJpegWithExifAndXmp", adobe_jpeg, adobe, true, true, true, true, PngPhysIn{11811, 11811, 1}, true},
         {"StripMetadataKeepsProfileAndResolution", adobe_jpeg, adobe, true, true, false, false, PngPhysIn{11811, 11811, 1},
          true, Colours::AsDecoded, true},
+        {"AdobeRgbDetailAsOnePicture", adobe_jpeg, adobe, true, true, true, true, PngPhysIn{11811, 11811, 1}, true,
+         Colours::AsDecoded, false, true},
         {"DisplayP3JpegWithJfifDensity",
          [p3](const std::string &dir) {
              const std::string path = dir + "/p3.jpg";
@@ -241,6 +245,27 @@ std::vector<SvgRect> svg_rects(const std::string &path)
     return rects;
 }
 
+// The SVG's one embedded picture, decoded, and where it stands.
+struct SvgImage {
+    int x = 0, y = 0;
+    cv::Mat pixels;
+};
+
+SvgImage svg_image(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string svg = text.str();
+    static const std::regex image(R"re(<image x="(\d+)" y="(\d+)"[^>]*base64,([^"]+)")re");
+    std::smatch m;
+    if (!std::regex_search(svg, m, image))
+        return {};
+    const QByteArray png = QByteArray::fromBase64(QByteArray::fromStdString(m[3]));
+    const std::vector<uchar> bytes(png.begin(), png.end());
+    return {std::stoi(m[1]), std::stoi(m[2]), cv::imdecode(bytes, cv::IMREAD_COLOR)};
+}
+
 int largest_difference(const cv::Vec3b &a, const cv::Vec3b &b)
 {
     int most = 0;
@@ -269,6 +294,7 @@ TEST_P(CarriedFacts, ReachTheOutputs)
     request.net.first_row = 2;
     request.net.increment = 1.3;
     request.strip_metadata = row.strip;
+    request.svg_detail = row.detail_image ? SvgDetail::Image : SvgDetail::Rects;
     RecordingHost host;
     const ConversionOutcome outcome = convert_picture(request, host);
     ASSERT_TRUE(outcome.ok()) << row.name << ": " << outcome.error_text();
@@ -340,9 +366,26 @@ TEST_P(CarriedFacts, ReachTheOutputs)
         EXPECT_TRUE(outcome.warnings.empty()) << row.name;
     }
 
+    // The embedded picture of the detail area: the colour PNG's pixels there, in sRGB.
+    const std::string svgPath = output_path_of(outcome.outputs, OutputKind::Svg);
+    if (row.detail_image) {
+        const SvgImage image = svg_image(svgPath);
+        ASSERT_FALSE(image.pixels.empty()) << row.name;
+        const cv::Mat detail = pixels(cv::Rect(image.x, image.y, image.pixels.cols, image.pixels.rows)).clone();
+        const cv::Mat detailWant = lcms_to_srgb(row.input_profile, detail);
+        int worstDetail = 0;
+        for (int y = 0; y < detail.rows; ++y)
+            for (int x = 0; x < detail.cols; ++x)
+                worstDetail = std::max(worstDetail, largest_difference(image.pixels.at<cv::Vec3b>(y, x),
+                                                                       detailWant.at<cv::Vec3b>(y, x)));
+        EXPECT_LE(worstDetail, 2) << row.name;
+        EXPECT_GT(largest_difference(detailWant.at<cv::Vec3b>(0, 0), detail.at<cv::Vec3b>(0, 0)), 2)
+            << row.name << ": no test of a conversion";
+    }
+
     // Each fill: the colour PNG's pixel under the rect's corner, in sRGB.
-    const std::vector<SvgRect> rects = svg_rects(output_path_of(outcome.outputs, OutputKind::Svg));
-    ASSERT_GT(rects.size(), 100u) << row.name;
+    const std::vector<SvgRect> rects = svg_rects(svgPath);
+    ASSERT_GT(rects.size(), 50u) << row.name;
     cv::Mat corners(1, static_cast<int>(rects.size()), CV_8UC3);
     for (std::size_t i = 0; i < rects.size(); ++i)
         corners.at<cv::Vec3b>(0, static_cast<int>(i)) = pixels.at<cv::Vec3b>(rects[i].y, rects[i].x);
