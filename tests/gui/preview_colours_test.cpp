@@ -22,24 +22,6 @@
 
 namespace {
 
-// Display P3: its primaries, D65, and the sRGB curve.
-vemora::testing::Bytes display_p3()
-{
-    const cmsCIExyY white{0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries{{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
-    const cmsFloat64Number srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-    cmsToneCurve *curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
-    cmsToneCurve *curves[3] = {curve, curve, curve};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    vemora::testing::Bytes bytes(size);
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    cmsFreeToneCurve(curve);
-    return bytes;
-}
-
 // What Little CMS makes of one BGR colour in that profile, in sRGB.
 std::array<int, 3> in_srgb(const vemora::testing::Bytes &icc, const cv::Vec3b &bgr)
 {
@@ -70,7 +52,7 @@ void PreviewColoursTest::screenCopy_isShownAsSrgb()
     QVERIFY(dir.isValid());
     const cv::Vec3b colour(60, 120, 200);
     const cv::Mat flat(48, 64, CV_8UC3, cv::Scalar(colour[0], colour[1], colour[2]));
-    const vemora::testing::Bytes p3 = display_p3();
+    const vemora::testing::Bytes p3 = vemora::testing::display_p3_profile();
     const QString tagged = dir.filePath("p3.png");
     const QString untagged = dir.filePath("plain.png");
     vemora::testing::write_png(tagged.toStdString(), flat, p3, std::nullopt);
