@@ -115,7 +115,8 @@ Carried carried_of(PictureFacts facts, const ConversionRequest &request, Convers
 // Converts the decoded pixels of a picture with a grey or CMYK profile to
 // sRGB. A CMYK JPEG is decoded again from its samples: OpenCV's decoder
 // turns CMYK into BGR by a formula that ignores the profile and cannot be
-// undone. Other CMYK files keep their decoded pixels.
+// undone. Other CMYK files keep their decoded pixels (and say nothing of a
+// conversion they did not get); the profile is dropped either way.
 void convert_pixels_to_srgb(cv::Mat &image, const Carried &carried, const std::string &path, int orientation,
                             ConversionOutcome &outcome)
 {
@@ -123,12 +124,14 @@ void convert_pixels_to_srgb(cv::Mat &image, const Carried &carried, const std::s
         carried.pixels_to_srgb->to_srgb_in_place(image);
         outcome.warnings.emplace_back(grey_profile_converted_wording());
     } else if (carried.convert_pixels == ProfileSpace::Cmyk) {
-        if (std::optional<CmykSamples> samples = read_cmyk_jpeg(path)) {
-            cv::Mat bgr = carried.pixels_to_srgb->cmyk_to_srgb(samples->cmyk, samples->inverted);
-            turn_upright(bgr, orientation);
-            if (bgr.size() == image.size())
-                image = bgr;
-        }
+        std::optional<CmykSamples> samples = read_cmyk_jpeg(path);
+        if (!samples)
+            return;
+        cv::Mat bgr = carried.pixels_to_srgb->cmyk_to_srgb(samples->cmyk, samples->inverted);
+        turn_upright(bgr, orientation);
+        if (bgr.size() != image.size())
+            return;
+        image = bgr;
         outcome.warnings.emplace_back(cmyk_profile_converted_wording());
     }
 }
