@@ -5,8 +5,15 @@ set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends \
+# Another apt (an unattended upgrade, a second build) may hold its locks:
+# wait for them rather than fail.
+APT=($SUDO apt-get -o DPkg::Lock::Timeout=600)
+for try in 1 2 3 4 5 6 7 8 9 10; do
+  "${APT[@]}" update && break
+  [ "$try" -lt 10 ] || exit 1
+  sleep 30
+done
+"${APT[@]}" install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config \
   qtbase5-dev qttools5-dev qttools5-dev-tools libopencv-dev zlib1g-dev libpng-dev libjpeg-dev libgtest-dev libbenchmark-dev \
   clang libclang-rt-14-dev \
