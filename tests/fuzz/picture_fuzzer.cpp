@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes handed over as a picture file: decoded or refused with a
-// message, and what decodes is converted in every colour mode. The row by
+// message, and what decodes is converted in every colour mode; what the file
+// says beside its pixels (profile, EXIF, XMP, resolution) is read and the
+// profile applied without harm. The row by
 // row decoder, where it takes the file, must agree with the whole-picture
 // decoder: the same pixels, or a failure where that one fails. The eighth
 // read by one thread and by two must agree, and be libjpeg's eighth.
 #include "colour/apply_net_to_img.h"
+#include "input/colour_profile.h"
+#include "input/picture_facts.h"
 #include "input/picture_input.h"
 #include "input/row_decoder.h"
 #include "../../input/jpeg_eighth.h"
@@ -171,6 +175,29 @@ void check_eighth(const std::uint8_t *data, std::size_t size)
     }
 }
 
+// The facts Exiv2, libheif, libjpeg and libpng read from the bytes are
+// well formed, and the profile converts the picture or leaves it as it is.
+void check_facts(const std::uint8_t *data, std::size_t size, const vemora::DecodedPicture &whole)
+{
+    const FileInMemory file(data, size);
+    const vemora::PictureFacts facts = vemora::read_picture_facts(file.path());
+    const std::vector<unsigned char> &exif = facts.exif;
+    const bool tiff = exif.size() >= 4
+                      && ((exif[0] == 'I' && exif[1] == 'I' && exif[2] == 42 && exif[3] == 0)
+                          || (exif[0] == 'M' && exif[1] == 'M' && exif[2] == 0 && exif[3] == 42));
+    if ((!exif.empty() && !tiff) || facts.orientation < 1 || facts.orientation > 8
+        || (facts.resolution && !(facts.resolution->x > 0 && facts.resolution->y > 0))) {
+        std::fprintf(stderr, "the facts read are malformed\n");
+        std::abort();
+    }
+    if (whole && !facts.icc.empty() && static_cast<std::int64_t>(whole.value().total()) <= 256 * 256) {
+        cv::Mat pixels = whole.value().clone();
+        vemora::picture_to_srgb(pixels, facts.icc);
+        if (pixels.size() != whole.value().size() || pixels.type() != whole.value().type())
+            std::abort();
+    }
+}
+
 } // namespace
 
 // OpenCV takes its limit from the environment as it loads, so the fuzzer
@@ -191,6 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     check_row_decoder(data, size, decoded);
     check_eighth(data, size);
+    check_facts(data, size, decoded);
     if (decoded) {
         if (decoded.value().type() != CV_8UC3)
             std::abort();
