@@ -329,6 +329,18 @@
         <source>Pictures (%1)</source>
         <translation>Bilder (%1)</translation>
     </message>
+    <message>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Play the video in the preview, or pause it</source>
+        <translation>Das Video in der Vorschau abspielen oder anhalten</translation>
+    </message>
 </context>
 <context>
     <name>NetPreview</name>

@@ -351,6 +351,7 @@ void MyMainWindow::set_up_preview()
                                ui->column_preview,
                                ui->slider_frame,
                                ui->label_frame,
+                               ui->row_frame,
                                {ui->bar_frame, ui->checkBox_follow_subject},
                                ui->textEdit_select_img,
                                {ui->textEdit_select_center_x, ui->textEdit_select_center_y, ui->textEdit_sq_size,

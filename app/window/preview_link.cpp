@@ -6,7 +6,9 @@
 #include "preview/net_preview.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -41,13 +43,32 @@ PreviewLink::PreviewLink(const PreviewPlaces &places, const WindowForm &windowFo
         const QSize beside = (top.size() - tabs->size()).expandedTo(QSize(0, 0));
         return (PictureStore::screen_box() - beside * top.devicePixelRatioF()).expandedTo(QSize(64, 64));
     };
-    shownPart = new WindowPreview(*netPreview, *places.frameSlider, *places.frameNumber, places.videoOnly, room, this);
+    // The time code of the frame shown, after its number.
+    auto *timeCode = new QLabel(places.tab);
+    timeCode->setObjectName("label_time_code");
+    places.frameBar->addWidget(timeCode);
+    std::vector<QWidget *> videoOnly = places.videoOnly;
+    videoOnly.push_back(timeCode);
+    shownPart = new WindowPreview(*netPreview, *places.frameSlider, *places.frameNumber, videoOnly, room, this);
+    QSlider *const slider = places.frameSlider;
+    const auto say_time = [this, slider, timeCode] {
+        timeCode->setText(WindowPreview::time_code(slider->value(), shownPart->frame_rate()));
+    };
+    connect(slider, &QSlider::valueChanged, timeCode, say_time);
+    connect(shownPart, &WindowPreview::picture_shown, timeCode, say_time);
     connect(shownPart, &WindowPreview::picture_loaded, this, [this] {
         emit picture_loaded();
         update();
     });
     connect(shownPart, &WindowPreview::picture_shown, this, [tabs, tab = places.tab] { tabs->setCurrentWidget(tab); });
     connect(shownPart, &WindowPreview::picture_failed, this, &PreviewLink::update);
+    // Play before the frame slider; its caption says what a press does.
+    playButton = new QPushButton(QCoreApplication::translate("MainWindow", "Play"), places.tab);
+    playButton->setObjectName("btn_play");
+    playButton->setProperty("role", QStringLiteral("tool"));
+    places.frameBar->insertWidget(0, playButton);
+    connect(playButton, &QPushButton::clicked, shownPart, &WindowPreview::toggle_play);
+    connect(shownPart, &WindowPreview::playing_changed, playButton, [this] { say_play(); });
     // Above the frame slider the form puts under it.
     places.column->insertWidget(0, netPreview, 1);
     add_tools(*places.tab, *places.column);
@@ -115,9 +136,16 @@ void PreviewLink::update()
         netPreview->set_parameters(form.net_parameters(layerToPut()), form.mode());
 }
 
+void PreviewLink::say_play()
+{
+    playButton->setText(shownPart->playing() ? QCoreApplication::translate("MainWindow", "Pause")
+                                             : QCoreApplication::translate("MainWindow", "Play"));
+}
+
 void PreviewLink::say_captions(bool german)
 {
     shownPart->say_frame_number();
+    say_play();
     // German numbers in the preview's caption; its words follow the translator.
     netPreview->set_german(german);
 }

@@ -44,6 +44,7 @@ const TooltipRow kTooltipRows[] = {
     {"btn_zoom_out", QT_TRANSLATE_NOOP("MainWindow", "Zoom out")},
     {"btn_picture_alone",
      QT_TRANSLATE_NOOP("MainWindow", "The picture before the conversion, without the net; hold \\ on the preview for a glance")},
+    {"btn_play", QT_TRANSLATE_NOOP("MainWindow", "Play the video in the preview, or pause it")},
     {"btn_undo", QT_TRANSLATE_NOOP("MainWindow", "Undo the last change of the settings")},
     {"btn_redo", QT_TRANSLATE_NOOP("MainWindow", "Redo the change undone last")},
 };

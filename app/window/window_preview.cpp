@@ -48,10 +48,63 @@ WindowPreview::WindowPreview(NetPreview &netPreview, QSlider &frameSlider, QLabe
         request_frame();
     });
     connect(&preview, &NetPreview::full_pixels_wanted, this, &WindowPreview::load_full_pixels_once);
+    connect(&playTimer, &QTimer::timeout, this, &WindowPreview::play_on);
+}
+
+QString WindowPreview::time_code(long long index, double rate)
+{
+    if (!(rate > 0))
+        return {};
+    const long long whole = static_cast<long long>(std::floor(static_cast<double>(index) / rate + 1e-9));
+    const long long frame = std::max(0LL, static_cast<long long>(std::floor(static_cast<double>(index) - static_cast<double>(whole) * rate + 1e-9)));
+    const auto two = [](long long value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); };
+    return QStringLiteral("%1:%2:%3.%4").arg(whole / 3600).arg(two(whole / 60 % 60), two(whole % 60), two(frame));
+}
+
+void WindowPreview::play()
+{
+    if (!videoShown || playing() || !(videoRate > 0))
+        return;
+    if (slider.value() >= slider.maximum())
+        slider.setValue(0);
+    playFrom = slider.value();
+    playClock.start();
+    playTimer.start(std::max(10, static_cast<int>(1000 / videoRate)));
+    emit playing_changed(true);
+}
+
+void WindowPreview::pause()
+{
+    if (!playing())
+        return;
+    playTimer.stop();
+    emit playing_changed(false);
+}
+
+void WindowPreview::toggle_play()
+{
+    if (playing())
+        pause();
+    else
+        play();
+}
+
+void WindowPreview::play_on()
+{
+    // The frame the clock has reached: the slider asks for it, and the
+    // decoding takes the latest asked once it is free.
+    const long long reached = playFrom + static_cast<long long>(static_cast<double>(playClock.elapsed()) * videoRate / 1000);
+    if (reached >= slider.maximum()) {
+        slider.setValue(slider.maximum());
+        pause();
+        return;
+    }
+    slider.setValue(static_cast<int>(reached));
 }
 
 void WindowPreview::load(const QString &path)
 {
+    pause();
     const quint64 load = ++loads;
     loadStamp = path.isEmpty() ? PictureStore::Stamp{} : PictureStore::stamp_of(path);
     videoShown = false;
@@ -131,6 +184,7 @@ void WindowPreview::show_video(const VideoFacts &facts, const QString &path)
     }
     videoShown = true;
     videoFrameCount = facts.frames;
+    videoRate = facts.rate;
     {
         const QSignalBlocker quiet(slider);
         slider.setRange(0, static_cast<int>(std::min<long long>(facts.frames, INT_MAX) - 1));

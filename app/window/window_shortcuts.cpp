@@ -41,6 +41,7 @@ const std::vector<ShortcutRow> &shortcut_rows()
         {"btn_zoom_out", {"-", "Ctrl+-"}},
         {"btn_zoom_fit", {"Ctrl+0"}},
         {"btn_zoom_actual", {"Ctrl+1"}},
+        {"btn_play", {"Space"}},
         {"tab_help", {"F1"}},
     };
     return rows;

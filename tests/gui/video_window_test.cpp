@@ -7,6 +7,7 @@
 #include "net/net_parameters.h"
 #include "preview/net_preview.h"
 #include "window/result_windows.h"
+#include "window/window_preview.h"
 #include "window/window_run.h"
 #include "window_test_support.h"
 
@@ -40,6 +41,7 @@ private slots:
     void autoCentre_looksAtTheFrameShown();
     void convert_writesTheMosaicVideoAlone_data();
     void convert_writesTheMosaicVideoAlone();
+    void play_advancesAndPauseStops();
     void cancel_leavesNoOutput_data();
     void cancel_leavesNoOutput();
 
@@ -313,6 +315,39 @@ void VideoWindowTest::convert_writesTheMosaicVideoAlone()
 
     QTest::mouseClick(window.findChild<QPushButton *>("btn_open_folder"), Qt::LeftButton);
     QCOMPARE(opened, QUrl::fromLocalFile(folder));
+}
+
+// Play moves the preview on through the frames and Pause holds it; Space
+// does what the button does; the frame's time code is beside the slider.
+void VideoWindowTest::play_advancesAndPauseStops()
+{
+    QCOMPARE(WindowPreview::time_code(0, 25), QString("0:00:00.00"));
+    QCOMPARE(WindowPreview::time_code(26, 25), QString("0:00:01.01"));
+    QCOMPARE(WindowPreview::time_code(90000 * 30 + 29, 30), QString("25:00:00.29"));
+    QCOMPARE(WindowPreview::time_code(31, 29.97), QString("0:00:01.01"));
+
+    MyMainWindow window;
+    window.open_picture(videoPath("long.mp4"));
+    QVERIFY(video_shown(window));
+    auto *timeCode = window.findChild<QLabel *>("label_time_code");
+    QVERIFY(timeCode->isVisibleTo(&window));
+    QCOMPARE(timeCode->text(), QString("0:00:00.00"));
+    auto *play = window.findChild<QPushButton *>("btn_play");
+    QVERIFY(play->isVisibleTo(&window));
+    QCOMPARE(play->text(), QString("Play"));
+
+    QTest::mouseClick(play, Qt::LeftButton);
+    QCOMPARE(play->text(), QString("Pause"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.shown_frame() > 2, 60'000);
+    QTest::mouseClick(play, Qt::LeftButton);
+    QCOMPARE(play->text(), QString("Play"));
+    // Held: the frame the slider stopped at is shown, and it stays.
+    const int stopped = slider_of(window)->value();
+    QTRY_COMPARE_WITH_TIMEOUT(window.shown_frame(), static_cast<long long>(stopped), 60'000);
+    QTest::qWait(300);
+    QCOMPARE(slider_of(window)->value(), stopped);
+    QCOMPARE(window.shown_frame(), static_cast<long long>(stopped));
+    QCOMPARE(timeCode->text(), WindowPreview::time_code(stopped, 25));
 }
 
 void VideoWindowTest::cancel_leavesNoOutput_data()

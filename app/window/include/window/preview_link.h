@@ -12,6 +12,7 @@
 class NetPreview;
 class QBoxLayout;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTabWidget;
@@ -27,6 +28,7 @@ struct PreviewPlaces {
     QBoxLayout *column = nullptr;     // the page's column, with the frame slider's bar in it
     QSlider *frameSlider = nullptr;
     QLabel *frameNumber = nullptr;
+    QBoxLayout *frameBar = nullptr;   // the slider's row, where Play goes
     std::vector<QWidget *> videoOnly; // shown only while a video is shown
     QTextEdit *image = nullptr;
     std::vector<QTextEdit *> numbers;   // the fields the net is read from
@@ -52,7 +54,7 @@ public:
 public slots:
     // Sets the net the form describes now.
     void update();
-    // Says the frame number and the preview's caption again; german: in German numbers.
+    // Says the frame number, Play and the preview's caption again; german: in German numbers.
     void say_captions(bool german);
 
 signals:
@@ -64,10 +66,13 @@ signals:
 
 private:
     void add_tools(QWidget &tab, QBoxLayout &column);
+    // Play's caption: what a press does now.
+    void say_play();
 
     const WindowForm &form;
     const std::function<int()> layerToPut;
     NetPreview *netPreview = nullptr;
+    QPushButton *playButton = nullptr;
     WindowPreview *shownPart = nullptr;
     QTimer delay;
 };

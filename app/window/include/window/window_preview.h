@@ -4,9 +4,11 @@
 #include "net/geometry.h"
 #include "preview/picture_store.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -58,8 +60,21 @@ public slots:
     void load_full_pixels_once();
     // The frame shown, by number, beside the slider, in the language installed.
     void say_frame_number();
+    // Plays the video shown in the preview from the frame shown, at its own
+    // rate; frames the decoding cannot keep up with are passed over.
+    void play();
+    void pause();
+    void toggle_play();
+
+public:
+    bool playing() const { return playTimer.isActive(); }
+    // The frames a second of the video shown; 0 for none.
+    double frame_rate() const { return videoShown ? videoRate : 0; }
+    // Where frame index of a video at rate frames a second lies: h:mm:ss.ff.
+    static QString time_code(long long index, double rate);
 
 signals:
+    void playing_changed(bool playing);
     // A picture (or a video's first frame) was read, before the preview
     // shows it: the form fits itself to it and sets the net first.
     void picture_loaded();
@@ -76,6 +91,7 @@ private:
     void request_frame();
     void show_frame(const ShownFrame &frame, long long index);
     void show_frame_controls(bool video);
+    void play_on();
 
     NetPreview &preview;
     QSlider &slider;
@@ -93,4 +109,8 @@ private:
     long long videoFrameCount = 0;
     long long frameShown = -1;
     bool frameDecoding = false; // the preview waits for a frame
+    double videoRate = 0;       // frames a second
+    QTimer playTimer;
+    QElapsedTimer playClock;
+    long long playFrom = 0;     // the frame playing started at
 };
