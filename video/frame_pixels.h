@@ -25,12 +25,24 @@ public:
     // mosaic may be any BGR picture; swscale reads a padded copy of it.
     void to_frame(const cv::Mat &upright, AVFrame &target);
 
+    // What a converter was made for: sizes, formats, and the YUV side's
+    // matrix, range and chroma siting.
+    struct Conversion {
+        int width = 0, height = 0, toWidth = 0, toHeight = 0;
+        int from = -1, to = -1;
+        int matrix = 0, sourceFull = 0, targetFull = 0;
+        int sourceH = 0, sourceV = 0, targetH = 0, targetV = 0;
+        bool operator==(const Conversion &other) const;
+    };
+
 private:
     int width_;
     int height_;
     int rotation_;
     ff::Scaler toBgr_;
     ff::Scaler fromBgr_;
+    Conversion toBgrMade_;
+    Conversion fromBgrMade_;
     cv::Mat stored_;
 };
 

@@ -264,6 +264,7 @@ VideoOutput::VideoOutput(const VideoInput &input, OutputSet::File &file, const s
     encoder.color_primaries = decoder.color_primaries;
     encoder.color_trc = decoder.color_trc;
     encoder.colorspace = decoder.colorspace;
+    encoder.chroma_sample_location = decoder.chroma_sample_location;
     if (container_->oformat->flags & AVFMT_GLOBALHEADER)
         encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary *options = nullptr;
@@ -347,7 +348,10 @@ ff::Frame VideoOutput::make_frame() const
     frame->format = encoder_->pix_fmt;
     frame->width = encoder_->width;
     frame->height = encoder_->height;
+    // The mosaic is turned to YUV with the tags the stream is written with.
     frame->color_range = encoder_->color_range;
+    frame->colorspace = encoder_->colorspace;
+    frame->chroma_location = encoder_->chroma_sample_location;
     // Rows aligned to 64 bytes, as swscale, which fills the frame, expects.
     if (av_frame_get_buffer(frame.get(), 64) < 0)
         throw std::bad_alloc();
