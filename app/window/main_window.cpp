@@ -294,6 +294,19 @@ std::vector<QRadioButton *> MyMainWindow::colour_radios() const
     return colour_radios_of(*this);
 }
 
+std::vector<QRadioButton *> MyMainWindow::setting_radios() const
+{
+    std::vector<QRadioButton *> radios = colour_radios();
+    radios.insert(radios.end(), {ui->radio_growth_linear, ui->radio_growth_exponential});
+    return radios;
+}
+
+std::vector<QTextEdit *> MyMainWindow::number_fields() const
+{
+    return {ui->textEdit_select_center_x, ui->textEdit_select_center_y, ui->textEdit_sq_size,
+            ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row};
+}
+
 std::vector<QWidget *> MyMainWindow::run_changing_controls() const
 {
     std::vector<QWidget *> controls{ui->btn_convert, ui->btn_browse, ui->btn_browse_output, ui->btn_select_center,
@@ -316,8 +329,7 @@ void MyMainWindow::set_up_fields()
 {
     // Return moves on to the next field, as Tab does; in the image field it
     // also confirms the typed path, as leaving the field does.
-    for (QTextEdit *number : {ui->textEdit_select_center_x, ui->textEdit_select_center_y, ui->textEdit_sq_size,
-                              ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row})
+    for (QTextEdit *number : number_fields())
         new ReturnKey(*number, [number] { number->nextInFocusChain()->setFocus(Qt::TabFocusReason); });
     QTextEdit *image = ui->textEdit_select_img;
     const auto confirm_typed = [this, image] {
@@ -344,8 +356,6 @@ void MyMainWindow::set_up_preview()
     ui->scroll_settings->setMaximumWidth(body * 3 / 5);
     ui->row_body->setStretch(0, 0);
     ui->row_body->setStretch(1, 1);
-    std::vector<QRadioButton *> radios = colour_radios();
-    radios.insert(radios.end(), {ui->radio_growth_linear, ui->radio_growth_exponential});
     const PreviewPlaces places{ui->tabs_side,
                                ui->tab_preview,
                                ui->column_preview,
@@ -354,19 +364,17 @@ void MyMainWindow::set_up_preview()
                                ui->row_frame,
                                {ui->bar_frame, ui->checkBox_follow_subject},
                                ui->textEdit_select_img,
-                               {ui->textEdit_select_center_x, ui->textEdit_select_center_y, ui->textEdit_sq_size,
-                                ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row},
-                               radios};
+                               number_fields(),
+                               setting_radios()};
     link = new PreviewLink(places, *form, [this] { return layer_to_put; }, *this);
 }
 
 void MyMainWindow::set_up_history()
 {
-    std::vector<QRadioButton *> radios = colour_radios();
-    radios.insert(radios.end(), {ui->radio_growth_linear, ui->radio_growth_exponential});
-    history = new WindowHistory({ui->textEdit_select_img, ui->textEdit_select_center_x, ui->textEdit_select_center_y,
-                                 ui->textEdit_sq_size, ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row},
-                                radios, this);
+    std::vector<QTextEdit *> fields = number_fields();
+    fields.insert(fields.begin(), ui->textEdit_select_img);
+    const std::vector<QRadioButton *> radios = setting_radios();
+    history = new WindowHistory(fields, radios, this);
     // In the header, before the languages, where an editor has them; their
     // captions and tooltips are said with the others.
     for (const auto &[name, caption] : {std::pair{"btn_undo", "Undo"}, std::pair{"btn_redo", "Redo"}}) {
@@ -394,8 +402,7 @@ void MyMainWindow::set_up_history()
         if (!busy())
             statusLine->settings_changed();
     };
-    for (QTextEdit *field : {ui->textEdit_select_img, ui->textEdit_select_center_x, ui->textEdit_select_center_y,
-                             ui->textEdit_sq_size, ui->textEdit_pixel_incrementor, ui->textEdit_resol_first_row})
+    for (QTextEdit *field : fields)
         connect(field, &QTextEdit::textChanged, statusLine, changed);
     for (QRadioButton *radio : radios)
         connect(radio, &QRadioButton::toggled, statusLine, changed);

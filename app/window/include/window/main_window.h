@@ -20,6 +20,7 @@ class QButtonGroup;
 class QCloseEvent;
 class QMouseEvent;
 class QRadioButton;
+class QTextEdit;
 class QWidget;
 class PreviewLink;
 class ResultWindows;
@@ -146,6 +147,10 @@ private:
     void note_run_values(const vemora::NetParameters &net);
     // The form's radio button for each colouring mode, in the modes' order.
     std::vector<QRadioButton *> colour_radios() const;
+    // The colouring radios, then the growth radios.
+    std::vector<QRadioButton *> setting_radios() const;
+    // The fields the net is read from, in the form's order.
+    std::vector<QTextEdit *> number_fields() const;
     std::vector<QWidget *> run_changing_controls() const;
     // Says the texts the form and the window's own widgets hold (hints,
     // status, frame number) again, in the language of the installed translator.
